@@ -1,0 +1,36 @@
+// What a reference is bound to: its IOR and, after a LOCATION_FORWARD, the IOR
+// requests currently go to. Shared by every proxy viewing the same reference.
+#pragma once
+
+#include <memory>
+#include <mutex>
+
+#include "orb/ior.h"
+
+namespace orb {
+class ObjectBinding {
+ public:
+  explicit ObjectBinding(Ior ior) : ior_(std::move(ior)) {}
+
+  const Ior& ior() const { return ior_; }
+  // The IOR requests go to now: the forward target when one was given, else ior().
+  Ior target() const {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return forwarded_ ? *forwarded_ : ior_;
+  }
+  void forward(Ior to) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    forwarded_ = std::make_shared<Ior>(std::move(to));
+  }
+  // Back to the original IOR (a forward target that stopped answering).
+  void reset_forward() {
+    std::lock_guard<std::mutex> lock(mutex_);
+    forwarded_.reset();
+  }
+
+ private:
+  Ior ior_;
+  mutable std::mutex mutex_;
+  std::shared_ptr<Ior> forwarded_;
+};
+}  // namespace orb

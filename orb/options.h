@@ -1,0 +1,27 @@
+// The ORB's options, taken from the -ORB... arguments of the command line.
+//
+// Every limit a hostile or broken peer could push against lives here, with a safe
+// default, and is handed to the transport and the readers.
+#pragma once
+
+#include <cstddef>
+#include <map>
+#include <string>
+
+namespace orb {
+struct Options {
+  int trace_level = 0;                        // -ORBtraceLevel: 0 silent, 1 a line per request, 2 hex dumps
+  int max_giop_minor = 2;                     // -ORBgiopVersion 1.0|1.1|1.2
+  long connect_timeout_ms = 5000;             // -ORBconnectTimeout
+  long request_timeout_ms = 0;                // -ORBrequestTimeout; 0: wait as long as the reply takes
+  std::size_t max_message_size = 64u << 20;   // -ORBmaxMessageSize
+  int transient_retries = 5;                  // -ORBtransientRetries: re-sends after TRANSIENT
+  int max_forward_hops = 8;                   // LOCATION_FORWARD chain bound
+  std::map<std::string, std::string> initial_references;  // -ORBInitRef Name=reference
+};
+
+// Takes the -ORB options out of argv (argc is updated; the order of the other
+// arguments is kept) and returns them. An unknown -ORB option, a missing or bad
+// value raises CORBA_BAD_PARAM naming the option.
+Options parse_options(int& argc, char** argv);
+}  // namespace orb
