@@ -1,0 +1,14 @@
+// The trader file: "Trader.txt" in the working folder, opened read-only and never
+// created. Its first whitespace-delimited token (at most 527 characters) is the
+// stringified reference of the GAT component; anything after it is ignored.
+#pragma once
+
+#include <string>
+
+constexpr const char* trader_file_name = "Trader.txt";
+constexpr std::size_t max_reference_length = 527;
+
+// The first token of `path`. Raises ClientFailure "Trader File Error" when the file
+// cannot be opened, and a "Trader File Error: ..." naming the fault when it holds no
+// token or one longer than the limit (a cut reference is never used).
+std::string read_trader_reference(const char* path = trader_file_name);

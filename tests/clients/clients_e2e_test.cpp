@@ -1,0 +1,201 @@
+// End-to-end runs of tearclient and partclient against a gatserver process started
+// in a scratch folder: exit status, exact standard output, standard error and the
+// requests the server received, one table row per case.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "expected_output.h"
+#include "process.h"
+#include "request_log.h"
+#include "server_identity.h"
+
+using namespace std::chrono_literals;
+using testsupport::ProgramResult;
+
+namespace {
+
+enum class Trader {
+  FromServer,  // the server's own trader file
+  Missing,     // no Trader.txt at all (and no server)
+  Empty,       // white space only
+  TooLong,     // a 600-character token
+  Padded,      // blank lines and spaces before the reference, words after it
+  DeadServer,  // the reference of a server that has stopped
+};
+
+struct ClientCase {
+  std::string name;
+  std::string client;  // "tearclient" or "partclient"
+  std::vector<std::string> faults;
+  Trader trader;
+  int status;
+  std::string out;              // exact standard output
+  std::string err_exact;        // exact standard error, when not empty
+  std::string err_contains;     // otherwise a text standard error must contain
+  std::vector<std::string> log; // exact request log, when not empty
+  std::chrono::seconds bound = 30s;
+};
+
+std::ostream& operator<<(std::ostream& os, const ClientCase& c) { return os << c.name; }
+
+const expected::Identity& identity() {
+  static const expected::Identity id{gat_test::component_name, gat_test::component_version,
+                                     gat_test::component_description};
+  return id;
+}
+
+std::string tearing_until_results(bool available = true) {
+  return expected::before_step(identity()) +
+         expected::step_until_results(expected::tearing, available, gat_test::tearing_has_parameters);
+}
+std::string partitioning_until_results(bool available = true) {
+  return expected::before_step(identity()) +
+         expected::step_until_results(expected::partitioning, available, gat_test::partitioning_has_parameters);
+}
+
+const std::string tear_complete = tearing_until_results() + expected::torn_streams_line("6 ");
+const std::string part_complete = partitioning_until_results() + expected::partition_lines(1, "1 2 3 4 5 6 ");
+
+std::vector<std::string> with_extra(std::vector<std::string> log, std::size_t at, const std::string& line) {
+  log.insert(log.begin() + static_cast<std::ptrdiff_t>(at), line);
+  return log;
+}
+
+const std::string add_stream_refused = "cape:CapeBAD_PARAM:-3:1:ICapeNumericProcessGraph:AddStream:stream 1 refused:none";
+
+std::vector<ClientCase> client_cases() {
+  using expected::cape_exception;
+  return {
+      {"TearClientCompleteRun", "tearclient", {}, Trader::FromServer, 0, tear_complete, "", "",
+       expected::complete_run(true)},
+      {"PartClientCompleteRun", "partclient", {}, Trader::FromServer, 0, part_complete, "", "",
+       expected::complete_run(false)},
+      {"NoTraderFile", "tearclient", {}, Trader::Missing, 1, "", "Trader File Error\n", "", {}},
+      {"TraderFileWithoutReference", "partclient", {}, Trader::Empty, 1, "",
+       "Trader File Error: Trader.txt holds no reference\n", "", {}},
+      {"TraderReferenceTooLong", "tearclient", {}, Trader::TooLong, 1, "",
+       "Trader File Error: the reference in Trader.txt is longer than 527 characters\n", "", {}},
+      {"ReferenceAfterBlankLinesBeforeWords", "tearclient", {}, Trader::Padded, 0, tear_complete, "", "", {}},
+      {"VersionNumberFails", "tearclient",
+       {"GetVersionNumber=cape:CapeUNKNOWN:2:0:ICapeUtilityIdentification:GetVersionNumber:no version:help.txt"},
+       Trader::FromServer, 1, expected::banner_through_name(identity()),
+       cape_exception("CapeUNKNOWN", 2, 0, "ICapeUtilityIdentification", "GetVersionNumber", "no version", "help.txt"),
+       "", {}},
+      {"AddStreamRaisesCapeException", "partclient", {"AddStream@1=" + add_stream_refused}, Trader::FromServer, 1,
+       expected::banner(identity()) + expected::factory_line + expected::creation_lines + expected::completion_lines,
+       cape_exception("CapeBAD_PARAM", -3, 1, "ICapeNumericProcessGraph", "AddStream", "stream 1 refused", "none"), "",
+       {}},
+      {"NilFlowsheetFactory", "tearclient", {"CreateFlowsheetFactory=nil"}, Trader::FromServer, 1,
+       expected::banner(identity()) + expected::factory_line, "CreateFlowsheetFactory() - ObjRef=NIL\n", "", {}},
+      {"NilFlowsheet", "tearclient", {"CreateFlowsheet=nil"}, Trader::FromServer, 1,
+       expected::banner(identity()) + expected::factory_line + expected::creation_lines,
+       "CreateFlowsheet() - ObjRef=NIL\n", "", {}},
+      {"FlowsheetNotAProcessGraph", "partclient", {"CreateFlowsheet=wrong-type"}, Trader::FromServer, 1,
+       expected::banner(identity()) + expected::factory_line + expected::creation_lines,
+       "CreateFlowsheet() - ObjRef=NIL\n", "", {}},
+      {"NilAnalysisFactory", "partclient", {"CreateAnalysisFactory=nil"}, Trader::FromServer, 1,
+       expected::before_step(identity()), "ReleaseAnalysisFactory() - ObjRef=NIL\n", "", {}},
+      {"NilAnalysis", "tearclient", {"CreateNumericAnalysis=nil"}, Trader::FromServer, 1,
+       expected::before_step(identity()) + expected::available_question(expected::tearing) +
+           "Yes\n\n  -->  Tearing Analysis Creation\n",
+       "CreateNumericAnalysis() - ObjRef=NIL\n", "", {}},
+      {"AnalysisOfTheWrongKind", "tearclient", {"CreateNumericAnalysis=wrong-type"}, Trader::FromServer, 1,
+       tearing_until_results(), "ICapeNumericTearing::_narrow() - ObjRef=NIL\n", "", {}},
+      {"PartitioningAnalysisOfTheWrongKind", "partclient", {"CreateNumericAnalysis=wrong-type"},
+       Trader::FromServer, 1, partitioning_until_results(), "ICapeNumericPartitioning::_narrow() - ObjRef=NIL\n", "",
+       {}},
+      {"TearingNotImplemented", "tearclient", {"TearingImplementation=return:0"}, Trader::FromServer, 0,
+       tearing_until_results(false) + expected::torn_streams_line("6 "), "", "", {}},
+      {"PartitioningNotImplemented", "partclient", {"PartitioningImplementation=return:0"}, Trader::FromServer, 0,
+       partitioning_until_results(false) + expected::partition_lines(1, "1 2 3 4 5 6 "), "", "", {}},
+      {"NoTornStreams", "tearclient", {"GetTornStreams=return:"}, Trader::FromServer, 0,
+       tearing_until_results() + expected::torn_streams_line(""), "", "", {}},
+      {"TornStreamsInSequenceOrder", "tearclient", {"GetTornStreams=return:9,-1,6,6"}, Trader::FromServer, 0,
+       tearing_until_results() + expected::torn_streams_line("9 -1 6 6 "), "", "", {}},
+      {"NoPartitions", "partclient", {"GetPartitionCount=return:0"}, Trader::FromServer, 0,
+       partitioning_until_results(), "", "", {}},
+      {"NegativePartitionCount", "partclient", {"GetPartitionCount=return:-2"}, Trader::FromServer, 0,
+       partitioning_until_results(), "", "", {}},
+      {"ThreePartitionsOneEmpty", "partclient",
+       {"GetPartitionCount=return:3", "GetUnitsInPartition@1=return:4,2", "GetUnitsInPartition@2=return:",
+        "GetUnitsInPartition@3=return:-7"},
+       Trader::FromServer, 0,
+       partitioning_until_results() + expected::partition_lines(1, "4 2 ") + expected::partition_lines(2, "") +
+           expected::partition_lines(3, "-7 "),
+       "", "", expected::complete_run(false, 3)},
+      {"PerformAnswersTriState3", "tearclient", {"Perform=tristate3"}, Trader::FromServer, 1,
+       expected::before_step(identity()) + expected::available_question(expected::tearing) +
+           "Yes\n\n  -->  Tearing Analysis Creation\n" + expected::parameters_question(expected::tearing) +
+           (gat_test::tearing_has_parameters ? " Yes" : " No") + "\n\n  -->  Tearing Analysis Computation \n",
+       "", "BAD_PARAM", {}},
+      {"TransientOnceIsResent", "partclient", {"GetComponentName@1=system:TRANSIENT"}, Trader::FromServer, 0,
+       part_complete, "", "",
+       with_extra(expected::complete_run(false), 0, expected::component + " GetComponentName()")},
+      {"TransientAlwaysFailsWithinBound", "tearclient", {"GetComponentName=system:TRANSIENT"}, Trader::FromServer,
+       1, expected::banner(identity()).substr(0, expected::banner(identity()).find("    Name")), "", "TRANSIENT", {},
+       20s},
+      {"ServerDiesDuringPerform", "tearclient", {"Perform=exit"}, Trader::FromServer, 1,
+       expected::before_step(identity()) + expected::available_question(expected::tearing) +
+           "Yes\n\n  -->  Tearing Analysis Creation\n" + expected::parameters_question(expected::tearing) +
+           (gat_test::tearing_has_parameters ? " Yes" : " No") + "\n\n  -->  Tearing Analysis Computation \n",
+       "", "COMM_FAILURE", {}, 20s},
+      {"ServerDown", "partclient", {}, Trader::DeadServer, 1, "", "", "TRANSIENT", {}, 20s},
+  };
+}
+
+class ClientRun : public ::testing::TestWithParam<ClientCase> {};
+
+std::vector<std::string> server_command(const ClientCase& c) {
+  std::vector<std::string> argv = {GATSERVER_PATH, "--trader", "Trader.txt", "--log", "requests.log"};
+  for (const std::string& f : c.faults) {
+    argv.push_back("--fault");
+    argv.push_back(f);
+  }
+  return argv;
+}
+
+TEST_P(ClientRun, MatchesExpectedConsoleAndRequests) {
+  const ClientCase& c = GetParam();
+  testsupport::TempDir dir;
+  const std::string trader = dir.file("Trader.txt");
+
+  std::unique_ptr<testsupport::ServerProcess> server;
+  const bool needs_server = c.trader == Trader::FromServer || c.trader == Trader::Padded ||
+                            c.trader == Trader::DeadServer;
+  if (needs_server) {
+    server = std::make_unique<testsupport::ServerProcess>(server_command(c), dir.path(), dir.file("server.out"));
+    ASSERT_TRUE(testsupport::wait_for_file(trader)) << "gatserver did not publish its reference; it said:\n"
+                                                    << testsupport::read_file(dir.file("server.out"));
+  }
+  const std::string reference = needs_server ? testsupport::read_file(trader) : "";
+  switch (c.trader) {
+    case Trader::Empty: testsupport::write_file(trader, "  \n\n\t \n"); break;
+    case Trader::TooLong: testsupport::write_file(trader, "IOR:" + std::string(596, '0') + "\n"); break;
+    case Trader::Padded: testsupport::write_file(trader, "\n\n   \t" + reference + "  further words\nand more\n"); break;
+    case Trader::DeadServer: server->stop(); break;
+    default: break;
+  }
+
+  const ProgramResult r = testsupport::run_program({std::string(CLIENT_BIN_DIR) + "/" + c.client}, dir.path(), c.bound);
+  ASSERT_FALSE(r.timed_out) << c.client << " did not end within " << c.bound.count() << " s";
+  EXPECT_EQ(r.exit_status, c.status) << "stderr: " << r.err;
+  EXPECT_EQ(r.out, c.out);
+  if (!c.err_exact.empty() || c.err_contains.empty()) {
+    EXPECT_EQ(r.err, c.err_exact);
+  } else {
+    EXPECT_NE(r.err.find(c.err_contains), std::string::npos) << "stderr: " << r.err;
+    // One failure message: one line.
+    EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << "stderr: " << r.err;
+  }
+  if (c.trader == Trader::Missing) EXPECT_FALSE(testsupport::file_exists(trader)) << "the client created Trader.txt";
+  if (!c.log.empty()) EXPECT_EQ(expected::lines_of(testsupport::read_file(dir.file("requests.log"))), c.log);
+}
+
+INSTANTIATE_TEST_SUITE_P(EndToEnd, ClientRun, ::testing::ValuesIn(client_cases()),
+                         [](const ::testing::TestParamInfo<ClientCase>& info) { return info.param.name; });
+
+}  // namespace
