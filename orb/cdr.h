@@ -103,7 +103,8 @@ class ORBostream {
   void write_octets(const CORBA_Octet* v, CORBA_ULong n);
   void write_booleans(const CORBA_Boolean* v, CORBA_ULong n) { write_octets(v, n); }
 
-  // An encapsulation: `inner` (a binary stream) as an octet sequence.
+  // An encapsulation: `inner` (a binary stream) as an octet sequence. `inner` begins
+  // with its own byte-order octet, so that its alignment counts from that octet.
   void write_encapsulation(const ORBostream& inner);
 
   // Ends a text line and flushes the text stream; no effect on a binary stream.
@@ -185,8 +186,8 @@ class ORBistream {
   void read_booleans(CORBA_Boolean* v, CORBA_ULong n);
 
   // The length check: true when `count` elements of at least `element_size` bytes
-  // each (after aligning to the element) can still follow in this stream. A text
-  // stream always answers true.
+  // each (after aligning to the element, at most to 4) can still follow in this
+  // stream. A text stream always answers true.
   bool check_length(CORBA_ULong count, std::size_t element_size) const;
 
   // An encapsulation (octet sequence) as a stream of its own over the same bytes,

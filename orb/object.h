@@ -12,6 +12,7 @@
 #include <iosfwd>
 #include <map>
 #include <memory>
+#include <mutex>
 #include <string>
 
 #include "orb/cdr.h"
@@ -93,6 +94,7 @@ class CORBA_Object {
   std::shared_ptr<orb::ObjectBinding> binding_;
   // Proxies made by a remote narrowing, one per interface, released with this object.
   mutable std::map<const CORBA_TypeInfo*, CORBA_Object*> narrowed_;
+  mutable std::mutex narrowed_mutex_;
 };
 
 using CORBA_Object_ptr = CORBA_Object*;

@@ -191,8 +191,12 @@ TEST_P(ClientRun, MatchesExpectedConsoleAndRequests) {
     // One failure message: one line.
     EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << "stderr: " << r.err;
   }
-  if (c.trader == Trader::Missing) EXPECT_FALSE(testsupport::file_exists(trader)) << "the client created Trader.txt";
-  if (!c.log.empty()) EXPECT_EQ(expected::lines_of(testsupport::read_file(dir.file("requests.log"))), c.log);
+  if (c.trader == Trader::Missing) {
+    EXPECT_FALSE(testsupport::file_exists(trader)) << "the client created Trader.txt";
+  }
+  if (!c.log.empty()) {
+    EXPECT_EQ(expected::lines_of(testsupport::read_file(dir.file("requests.log"))), c.log);
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(EndToEnd, ClientRun, ::testing::ValuesIn(client_cases()),

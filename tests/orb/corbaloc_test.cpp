@@ -1,0 +1,196 @@
+// corbaloc and corbaname URLs: accepted forms with their defaults, refused forms with
+// a detail naming the part at fault, and the IOR a corbaloc stands for.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "orb/ior.h"
+#include "tools.h"
+
+namespace {
+struct Address {
+  bool rir;
+  int major;
+  int minor;
+  std::string host;
+  int port;
+};
+
+void expect_addresses(const orb::Corbaloc& loc, const std::vector<Address>& expected) {
+  ASSERT_EQ(loc.addresses.size(), expected.size());
+  for (std::size_t i = 0; i < expected.size(); ++i) {
+    SCOPED_TRACE("address " + std::to_string(i + 1));
+    EXPECT_EQ(loc.addresses[i].rir, expected[i].rir);
+    EXPECT_EQ(loc.addresses[i].major, expected[i].major);
+    EXPECT_EQ(loc.addresses[i].minor, expected[i].minor);
+    EXPECT_EQ(loc.addresses[i].host, expected[i].host);
+    EXPECT_EQ(loc.addresses[i].port, expected[i].port);
+  }
+}
+
+const Address rir{true, 1, 0, "", 2809};
+
+struct LocCase {
+  const char* name;
+  const char* text;
+  std::vector<Address> addresses;
+  std::string key;
+};
+
+// Rows print as their name in test output.
+void PrintTo(const LocCase& row, std::ostream* os) { *os << row.name; }
+
+class CorbalocAccepted : public testing::TestWithParam<LocCase> {};
+
+TEST_P(CorbalocAccepted, GivesTheAddressesAndTheUnescapedKey) {
+  const orb::Corbaloc loc = orb::parse_corbaloc(GetParam().text);
+  expect_addresses(loc, GetParam().addresses);
+  EXPECT_EQ(loc.key, GetParam().key);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Forms, CorbalocAccepted,
+    testing::Values(
+        LocCase{"IiopWithVersionThenEmptyProtocol", "corbaloc:iiop:1.2@host:3000,:host2/key",
+                {{false, 1, 2, "host", 3000}, {false, 1, 0, "host2", 2809}}, "key"},
+        LocCase{"DefaultsPortAndVersion", "corbaloc::gat.example/Thing", {{false, 1, 0, "gat.example", 2809}},
+                "Thing"},
+        LocCase{"IiopWithoutVersion", "corbaloc:iiop:10.0.0.7:1/k", {{false, 1, 0, "10.0.0.7", 1}}, "k"},
+        LocCase{"Rir", "corbaloc:rir:/NameService", {rir}, "NameService"},
+        LocCase{"RirOtherKey", "corbaloc:rir:/RootPOA", {rir}, "RootPOA"},
+        LocCase{"RirWithoutKeyIsTheNamingService", "corbaloc:rir:", {rir}, "NameService"},
+        LocCase{"Ipv6WithPort", "corbaloc:iiop:1.1@[::1]:2810/k", {{false, 1, 1, "::1", 2810}}, "k"},
+        LocCase{"Ipv6DefaultPort", "corbaloc::[fe80::1]/k", {{false, 1, 0, "fe80::1", 2809}}, "k"},
+        LocCase{"EscapesInTheKey", "corbaloc::h/Echo%20key%2f%00x%41", {{false, 1, 0, "h", 2809}},
+                std::string("Echo key/\0xA", 12)},
+        LocCase{"SlashInsideTheKey", "corbaloc::h/a/b", {{false, 1, 0, "h", 2809}}, "a/b"},
+        LocCase{"NoKey", "corbaloc::h:1", {{false, 1, 0, "h", 1}}, ""},
+        LocCase{"SchemeAndProtocolInAnyCase", "CorbaLoc:IIOP:h:7/k", {{false, 1, 0, "h", 7}}, "k"}),
+    [](const testing::TestParamInfo<LocCase>& info) { return std::string(info.param.name); });
+
+struct RefusedCase {
+  const char* name;
+  const char* text;
+  const char* detail;
+};
+
+// Rows print as their name in test output.
+void PrintTo(const RefusedCase& row, std::ostream* os) { *os << row.name; }
+
+class CorbalocRefused : public testing::TestWithParam<RefusedCase> {};
+
+TEST_P(CorbalocRefused, RaisesBadParamSayingWhatIsWrong) {
+  try {
+    orb::parse_corbaloc(GetParam().text);
+    FAIL() << "accepted " << GetParam().text;
+  } catch (const CORBA_BAD_PARAM& e) {
+    EXPECT_EQ(e.detail().rfind("corbaloc: ", 0), 0u) << e.detail();
+    EXPECT_NE(e.detail().find(GetParam().detail), std::string::npos) << e.detail();
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Forms, CorbalocRefused,
+    testing::Values(
+        RefusedCase{"OtherScheme", "corbaname::h/k", "must start with \"corbaloc:\""},
+        RefusedCase{"NoScheme", "iiop:h/k", "must start with \"corbaloc:\""},
+        RefusedCase{"NoAddress", "corbaloc:/k", "address 1 is empty"},
+        RefusedCase{"EmptySecondAddress", "corbaloc::h,/k", "address 2 is empty"},
+        RefusedCase{"NoProtocol", "corbaloc:h/k", "address 1 (\"h\") has no protocol"},
+        RefusedCase{"UnsupportedProtocol", "corbaloc:ssliop:h/k", "protocol \"ssliop\" is not supported"},
+        RefusedCase{"NoHost", "corbaloc::/k", "has no host"},
+        RefusedCase{"NoHostBeforePort", "corbaloc:iiop:1.2@:80/k", "has no host"},
+        RefusedCase{"VersionNotANumber", "corbaloc:iiop:x@h/k", "\"x\" is not an IIOP version"},
+        RefusedCase{"VersionTooHigh", "corbaloc:iiop:1.3@h/k", "IIOP version 1.3 is not supported"},
+        RefusedCase{"PortNotANumber", "corbaloc::h:80a/k", "\"80a\" is not a port number"},
+        RefusedCase{"PortTooLarge", "corbaloc::h:65536/k", "\"65536\" is not a port number"},
+        RefusedCase{"PortZero", "corbaloc::h:0/k", "\"0\" is not a port number"},
+        RefusedCase{"EmptyPort", "corbaloc::h:/k", "\"\" is not a port number"},
+        RefusedCase{"BadEscape", "corbaloc::h/a%zz", "bad escape \"%zz\" in the object key"},
+        RefusedCase{"EscapeCutShort", "corbaloc::h/a%4", "bad escape \"%4\""},
+        RefusedCase{"RirWithAHost", "corbaloc:rir:h/k", "\"rir:\" takes no host"},
+        RefusedCase{"RirWithOtherAddresses", "corbaloc:rir:,:h/k", "\"rir:\" cannot be combined"},
+        RefusedCase{"Ipv6Unclosed", "corbaloc::[::1/k", "IPv6 address without \"]\""},
+        RefusedCase{"JunkAfterIpv6", "corbaloc::[::1]x/k", "\"x\" after the IPv6 address"}),
+    [](const testing::TestParamInfo<RefusedCase>& info) { return std::string(info.param.name); });
+
+struct NameCase {
+  const char* name;
+  const char* text;
+  std::vector<Address> addresses;
+  std::string key;
+  std::string stringified_name;
+};
+
+// Rows print as their name in test output.
+void PrintTo(const NameCase& row, std::ostream* os) { *os << row.name; }
+
+class CorbanameAccepted : public testing::TestWithParam<NameCase> {};
+
+TEST_P(CorbanameAccepted, GivesTheNamingContextAndTheName) {
+  const orb::Corbaname parsed = orb::parse_corbaname(GetParam().text);
+  expect_addresses(parsed.naming_context, GetParam().addresses);
+  EXPECT_EQ(parsed.naming_context.key, GetParam().key);
+  EXPECT_EQ(parsed.name, GetParam().stringified_name);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Forms, CorbanameAccepted,
+    testing::Values(
+        NameCase{"DefaultKey", "corbaname::host:2000#a/b.kind", {{false, 1, 0, "host", 2000}}, "NameService",
+                 "a/b.kind"},
+        NameCase{"OwnKey", "corbaname:iiop:1.2@host/Naming#x", {{false, 1, 2, "host", 2809}}, "Naming", "x"},
+        NameCase{"EmptyKeyIsTheDefault", "corbaname::host/#x", {{false, 1, 0, "host", 2809}}, "NameService", "x"},
+        NameCase{"Rir", "corbaname:rir:#GAT%20Server/Component.obj", {rir}, "NameService",
+                 "GAT Server/Component.obj"},
+        NameCase{"NoName", "corbaname::h", {{false, 1, 0, "h", 2809}}, "NameService", ""}),
+    [](const testing::TestParamInfo<NameCase>& info) { return std::string(info.param.name); });
+
+TEST(Corbaname, RefusesItsOwnMalformedParts) {
+  EXPECT_THROW(orb::parse_corbaname("corbaloc::h#x"), CORBA_BAD_PARAM);
+  try {
+    orb::parse_corbaname("corbaname::h#a%zz");
+    FAIL() << "bad escape accepted";
+  } catch (const CORBA_BAD_PARAM& e) {
+    EXPECT_EQ(e.detail(), "corbaname: bad escape \"%zz\" in the name");
+  }
+}
+
+TEST(CorbalocIor, HasOneIiopProfilePerAddressAndNoTypeId) {
+  const orb::Ior ior = orb::ior_from_corbaloc(orb::parse_corbaloc("corbaloc:iiop:1.2@a:1,iiop:1.1@[::1]:2/k%2Fx"));
+  EXPECT_TRUE(ior.type_id.empty());
+  EXPECT_FALSE(ior.is_nil());
+  ASSERT_EQ(ior.profiles.size(), 2u);
+  ASSERT_EQ(ior.iiop.size(), 2u);
+  EXPECT_EQ(ior.iiop[0].endpoint(), "a:1");
+  EXPECT_EQ(ior.iiop[0].minor, 2);
+  EXPECT_EQ(ior.iiop[1].endpoint(), "[::1]:2");
+  EXPECT_EQ(ior.iiop[1].minor, 1);
+  const std::vector<unsigned char> key{'k', '/', 'x'};
+  // The encoded profiles say the same as the decoded ones.
+  for (std::size_t i = 0; i < 2; ++i) {
+    const orb::IiopProfile decoded = orb::decode_iiop_profile(ior.profiles[i].data.data(), ior.profiles[i].data.size());
+    EXPECT_EQ(decoded.endpoint(), ior.iiop[i].endpoint());
+    EXPECT_EQ(decoded.object_key, key);
+  }
+}
+
+TEST(CorbalocIor, MatchesTheReferenceOmniOrbMakesFromTheSameUrl) {
+  const char* url = "corbaloc:iiop:1.0@127.0.0.1:2809/Echo%20key";
+  const std::string omni = orbtest::omni_refs({"reference", url});
+  const orb::Ior ours = orb::ior_from_corbaloc(orb::parse_corbaloc(url));
+  const orb::Ior theirs = orb::parse_ior_string(omni);
+  ASSERT_EQ(theirs.iiop.size(), 1u);
+  EXPECT_EQ(theirs.iiop[0].endpoint(), ours.iiop[0].endpoint());
+  EXPECT_EQ(theirs.iiop[0].object_key, ours.iiop[0].object_key);
+  if (orb::host_little_endian) {
+    EXPECT_EQ(orb::to_ior_string(ours), omni);
+  }
+}
+
+TEST(CorbalocIor, RirAndEmptyLocationsHaveNoIor) {
+  EXPECT_THROW(orb::ior_from_corbaloc(orb::parse_corbaloc("corbaloc:rir:/NameService")), CORBA_BAD_PARAM);
+  EXPECT_THROW(orb::ior_from_corbaloc(orb::Corbaloc{}), CORBA_BAD_PARAM);
+}
+}  // namespace
