@@ -106,8 +106,10 @@ std::vector<ClientCase> client_cases() {
       {"AnalysisOfTheWrongKind", "tearclient", {"CreateNumericAnalysis=wrong-type"}, Trader::FromServer, 1,
        tearing_until_results(), "ICapeNumericTearing::_narrow() - ObjRef=NIL\n", "", {}},
       {"PartitioningAnalysisOfTheWrongKind", "partclient", {"CreateNumericAnalysis=wrong-type"},
-       Trader::FromServer, 1, partitioning_until_results(), "ICapeNumericPartitioning::_narrow() - ObjRef=NIL\n", "",
-       {}},
+       Trader::FromServer, 1,
+       // The analysis handed out instead is a tearing one, which has parameters.
+       expected::before_step(identity()) + expected::step_until_results(expected::partitioning, true, true),
+       "ICapeNumericPartitioning::_narrow() - ObjRef=NIL\n", "", {}},
       {"TearingNotImplemented", "tearclient", {"TearingImplementation=return:0"}, Trader::FromServer, 0,
        tearing_until_results(false) + expected::torn_streams_line("6 "), "", "", {}},
       {"PartitioningNotImplemented", "partclient", {"PartitioningImplementation=return:0"}, Trader::FromServer, 0,
@@ -143,7 +145,10 @@ std::vector<ClientCase> client_cases() {
            "Yes\n\n  -->  Tearing Analysis Creation\n" + expected::parameters_question(expected::tearing) +
            (gat_test::tearing_has_parameters ? " Yes" : " No") + "\n\n  -->  Tearing Analysis Computation \n",
        "", "COMM_FAILURE", {}, 20s},
-      {"ServerDown", "partclient", {}, Trader::DeadServer, 1, "", "", "TRANSIENT", {}, 20s},
+      // The reference names its interface, so narrowing needs no request: the first
+      // call to fail is GetComponentName.
+      {"ServerDown", "partclient", {}, Trader::DeadServer, 1,
+       expected::banner(identity()).substr(0, expected::banner(identity()).find("    Name")), "", "TRANSIENT", {}, 20s},
   };
 }
 
