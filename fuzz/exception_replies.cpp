@@ -1,0 +1,85 @@
+#include "fuzz/exception_replies.h"
+
+#include <memory>
+#include <sstream>
+
+#include "fuzz/fuzz_support.h"
+
+namespace fuzz {
+namespace {
+bool starts_with(const std::string& text, const std::string& prefix) { return text.rfind(prefix, 0) == 0; }
+bool ends_with(const std::string& text, const std::string& suffix) {
+  return text.size() >= suffix.size() && text.compare(text.size() - suffix.size(), suffix.size(), suffix) == 0;
+}
+}  // namespace
+
+void check_decoded_exception(const CORBA_Exception& e, bool little_endian) {
+  const std::string name = e._name();
+  const auto marshal_of = [little_endian](const CORBA_Exception& x) {
+    return encoded(little_endian, [&x](ORBostream& out) { x._marshal(out); });
+  };
+  const std::vector<std::uint8_t> wire = marshal_of(e);
+
+  const std::unique_ptr<CORBA_Exception> copy(e._clone());
+  require(copy != nullptr && copy->_exception_description() == e._exception_description(),
+          name + ": _clone made another type");
+  require(marshal_of(*copy) == wire, name + ": the copy marshals differently from the original");
+
+  const CORBA_Exception::Description::Factory factory = e._exception_description()->factory();
+  require(factory != nullptr, name + ": decoded through a description without a factory");
+  const std::unique_ptr<CORBA_Exception> reread(factory());
+  ORBistream in(wire.data(), wire.size(), little_endian);
+  reread->_unmarshal(in);
+  require(in.remaining() == 0, name + ": _unmarshal left bytes of its own _marshal unread");
+  require(marshal_of(*reread) == wire, name + ": changes when marshalled and unmarshalled again");
+
+  std::ostringstream printed;
+  printed << e;
+  if (CORBA_UserException::_narrow(const_cast<CORBA_Exception*>(&e)) != nullptr) {
+    require(starts_with(printed.str(), "EXCEPTION " + name + " {\n") && ends_with(printed.str(), "}\n"),
+            name + ": printed form is not framed by its header and \"}\"");
+  } else {
+    require(starts_with(printed.str(), "CORBA_" + name + " ("), name + ": printed form does not name it");
+  }
+
+  try {
+    e._raise();
+  } catch (const CORBA_Exception& raised) {
+    require(raised._exception_description() == e._exception_description(), name + ": _raise threw another type");
+  }
+}
+
+std::string decode_user_exception_reply(ORBistream& in) {
+  const std::string id = in.read_string();
+  const CORBA_Exception::Description* description = CORBA_Exception::Description::find(id.c_str());
+  if (description == nullptr || description->factory() == nullptr) {
+    return "unknown user exception";
+  }
+  const std::unique_ptr<CORBA_Exception> exception(description->factory()());
+  require(exception != nullptr, id + ": the factory made nothing");
+  require(id == exception->_repository_id(), id + ": the factory made a " + exception->_repository_id());
+  exception->_unmarshal(in);
+  check_decoded_exception(*exception, in.little_endian());
+  return std::string("raises ") + exception->_name();
+}
+
+std::string decode_system_exception_reply(ORBistream& in) {
+  const std::string id = in.read_string();
+  CORBA_ULong minor = 0;
+  CORBA_ULong completed = 0;
+  in >> minor >> completed;
+  if (completed > CORBA_COMPLETED_MAYBE) {
+    return "completion status out of range";
+  }
+  try {
+    CORBA_SystemException::_raise_by_id(id, minor, static_cast<CORBA_CompletionStatus>(completed), "from the fuzzer");
+  } catch (const CORBA_SystemException& e) {
+    require(e.minor() == minor && e.completed() == completed, id + ": minor code or completion status changed");
+    require(id == e._repository_id() || CORBA_UNKNOWN::_narrow(const_cast<CORBA_SystemException*>(&e)) != nullptr,
+            id + ": raised as " + e._repository_id());
+    check_decoded_exception(e, in.little_endian());
+    return std::string("raises ") + e._name();
+  }
+  throw InvariantBroken(id + ": _raise_by_id returned");
+}
+}  // namespace fuzz

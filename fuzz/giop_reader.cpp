@@ -1,0 +1,119 @@
+// The GIOP message reader over a byte span, as the client reads a connection: whole
+// messages with fragments joined and a size limit, then each Reply or LocateReply
+// header and the body that _invoke reads for its status (exception bodies, forward
+// references, an addressing disposition).
+#include <optional>
+
+#include "fuzz/exception_replies.h"
+#include "fuzz/fuzz_support.h"
+#include "orb/giop.h"
+#include "orb/ior.h"
+
+namespace fuzz {
+namespace {
+namespace giop = orb::giop;
+
+// Small enough that the limit is reached by what the fuzzer builds, large enough for
+// the biggest seed.
+constexpr std::size_t message_limit = 256 * 1024;
+// Messages per input read at most; every message takes at least its header.
+constexpr int messages_per_input = 64;
+
+std::string forward_target(ORBistream& in) {
+  const orb::Ior ior = orb::read_ior(in);
+  if (ior.is_nil()) return "forward to nil";
+  return "forward to " + (ior.iiop.empty() ? std::string("no IIOP profile") : ior.iiop.front().endpoint());
+}
+
+std::string addressing_disposition(ORBistream& in) {
+  CORBA_Short disposition = 0;
+  in >> disposition;
+  return "addressing disposition " + std::to_string(disposition);
+}
+
+std::string reply_body(ORBistream& in, std::uint8_t minor) {
+  const giop::ReplyHeader header = giop::read_reply_header(in, minor);
+  if (minor >= 2) require(in.position() % 8 == 0 || in.remaining() == 0, "Reply 1.2: body not 8-aligned");
+  const std::string status = giop::to_string(header.status);
+  switch (header.status) {
+    case giop::ReplyStatus::NoException:
+      return status;
+    case giop::ReplyStatus::UserException:
+      return status + " " + decode_user_exception_reply(in);
+    case giop::ReplyStatus::SystemException:
+      return status + " " + decode_system_exception_reply(in);
+    case giop::ReplyStatus::LocationForward:
+    case giop::ReplyStatus::LocationForwardPerm:
+      return status + " " + forward_target(in);
+    case giop::ReplyStatus::NeedsAddressingMode:
+      return status + " " + addressing_disposition(in);
+  }
+  throw InvariantBroken("read_reply_header returned status " + std::to_string(static_cast<int>(header.status)));
+}
+
+std::string locate_reply_body(ORBistream& in, std::uint8_t minor) {
+  const giop::LocateReplyHeader header = giop::read_locate_reply_header(in, minor);
+  switch (header.status) {
+    case giop::LocateStatus::UnknownObject:
+      return "UNKNOWN_OBJECT";
+    case giop::LocateStatus::ObjectHere:
+      return "OBJECT_HERE";
+    case giop::LocateStatus::ObjectForward:
+    case giop::LocateStatus::ObjectForwardPerm:
+      return forward_target(in);
+    case giop::LocateStatus::LocSystemException:
+      return decode_system_exception_reply(in);
+    case giop::LocateStatus::LocNeedsAddressingMode:
+      return addressing_disposition(in);
+  }
+  throw InvariantBroken("read_locate_reply_header returned status " +
+                        std::to_string(static_cast<int>(header.status)));
+}
+
+// A joined message must read as one unfragmented message of exactly its size.
+void check_message(const giop::Message& message) {
+  require(message.size == giop::header_size + std::size_t{message.header.body_size},
+          "Message: size and header body size disagree");
+  require(message.size <= message_limit, "Message: larger than the reader's limit");
+  const giop::MessageHeader rewritten = giop::decode_header(message.bytes.get());
+  require(!rewritten.more_fragments && !message.header.more_fragments, "Message: still flagged as fragmented");
+  require(rewritten.body_size == message.header.body_size && rewritten.type == message.header.type &&
+              rewritten.minor == message.header.minor && rewritten.little_endian == message.header.little_endian,
+          "Message: its header bytes disagree with its decoded header");
+  require(message.header.type != giop::MsgType::Fragment, "Message: a Fragment returned as a message");
+  require(message.fragments >= 1, "Message: made of no fragment");
+}
+
+std::string message_body(const giop::Message& message) {
+  const giop::MessageHeader& h = message.header;
+  (void)giop::hex_dump(message.bytes.get(), message.size);
+  ORBistream in(message.bytes.get(), message.size, h.little_endian);
+  in.seek(giop::header_size);
+  switch (h.type) {
+    case giop::MsgType::Reply:
+      return reply_body(in, h.minor);
+    case giop::MsgType::LocateReply:
+      return "LocateReply " + locate_reply_body(in, h.minor);
+    default:
+      return giop::to_string(h.type);
+  }
+}
+}  // namespace
+
+std::string giop_reader(const std::uint8_t* data, std::size_t size) {
+  const giop::MessageReader reader(message_limit);
+  giop::SpanSource source(data, size);
+  std::string account;
+  for (int i = 0; i < messages_per_input && source.remaining() > 0; ++i) {
+    std::optional<giop::Message> message;
+    append(account, outcome_of([&] {
+             message = reader.read(source);
+             return std::string("message");
+           }));
+    if (!message) break;  // the stream is out of step after a refused message
+    check_message(*message);
+    append(account, outcome_of([&] { return message_body(*message); }));
+  }
+  return account;
+}
+}  // namespace fuzz

@@ -1,0 +1,378 @@
+#include "server/analysis_servants.h"
+
+#include <chrono>
+#include <cstdio>
+#include <memory>
+#include <optional>
+
+#include "analysis/derived_graphs.h"
+#include "analysis/partitioning.h"
+#include "analysis/sequencing.h"
+#include "analysis/tearing.h"
+#include "analysis/unit_graph.h"
+#include "server/flowsheet_factory_servant.h"
+#include "server/flowsheet_servants.h"
+#include "server/served_object.h"
+#include "support/log_format.h"
+
+namespace gatserver {
+namespace {
+
+constexpr const char* exact_stream_limit = "ExactStreamLimit";
+constexpr const char* exact_node_limit = "ExactNodeLimit";
+
+// What one Perform found, kept by the analysis until the next Perform.
+struct Outcome {
+  explicit Outcome(std::vector<gat::Stream> analysed) : streams(std::move(analysed)), graph(streams), partitioning(graph) {}
+
+  std::vector<gat::Stream> streams;
+  gat::UnitGraph graph;
+  gat::Partitioning partitioning;
+  std::optional<gat::TearingResult> tearing;
+  std::vector<gat::UnitId> sequence;
+  ICapeNumericProcessGraph_var source;  // the analysed flowsheet
+  std::string source_label;
+  double milliseconds = 0;
+};
+
+std::string plural(std::size_t n, const char* one, const char* many) {
+  return std::to_string(n) + " " + (n == 1 ? one : many);
+}
+
+std::string milliseconds_text(double ms) {
+  char buffer[32];
+  std::snprintf(buffer, sizeof buffer, "%.3f ms", ms);
+  return buffer;
+}
+
+template <class Skeleton>
+class AnalysisServant : public Servant<Skeleton> {
+ public:
+  AnalysisServant(ServerContext& context, const char* interface_name, std::string name, bool tears, bool sequences)
+      : Servant<Skeleton>(context, interface_name, ObjectGroup::analysis), name_(std::move(name)), tears_(tears),
+        sequences_(sequences) {
+    if (tears_) {
+      this->parameters_
+          .add(exact_stream_limit,
+               "subproblems with at most this many free streams are torn by the exact search, larger ones by the "
+               "heuristic",
+               gat::TearingOptions{}.exact_stream_limit, 0, 1000)
+          .add(exact_node_limit, "search nodes the exact search may visit per subproblem before it gives up proving",
+               static_cast<std::int32_t>(gat::TearingOptions{}.exact_node_limit), 1, 2'000'000'000);
+    }
+  }
+
+  char* GetName() override {
+    Call call = this->begin("GetName");
+    return to_corba_string(call.text_override().value_or(name_));
+  }
+  CORBA::Boolean Destroy() override {
+    Call call = this->begin("Destroy");
+    this->retire();
+    return call.boolean_override().value_or(true);
+  }
+  CORBA::Long GetMaximumUnitCount() override {
+    Call call = this->begin("GetMaximumUnitCount");
+    return call.long_override().value_or(component_limits.max_units);
+  }
+  CORBA::Long GetMaximumStreamCount() override {
+    Call call = this->begin("GetMaximumStreamCount");
+    return call.long_override().value_or(component_limits.max_streams);
+  }
+
+  CapeTriState CheckFlowsheetConsistency(ICapeNumericFlowsheet_ptr flowsheet) override {
+    Call call = this->begin("CheckFlowsheetConsistency", static_cast<CORBA::Object_ptr>(flowsheet));
+    const std::string heading =
+        "consistency check: " + name_ + " (" + this->label() + ") on " + this->context().registry().describe(flowsheet);
+    CapeTriState verdict = CapeState0;
+    std::vector<gat::Stream> streams = snapshot_of(call, flowsheet);
+    try {
+      analyse(std::move(streams));
+      this->context().analysis_report().replace({{0, heading + ": consistent"}});
+    } catch (const gat::ModelError& e) {
+      this->context().analysis_report().replace({{2, heading + ": inconsistent: " + e.what()}});
+      verdict = CapeState1;
+    }
+    return call.tristate_override().value_or(verdict);
+  }
+
+  CapeTriState Perform(ICapeNumericFlowsheet_ptr flowsheet) override {
+    Call call = this->begin("Perform", static_cast<CORBA::Object_ptr>(flowsheet));
+    const std::string heading = "analysis: " + name_ + " (" + this->label() + ") on " +
+                                this->context().registry().describe(flowsheet);
+    std::vector<gat::Stream> streams = snapshot_of(call, flowsheet);
+    std::shared_ptr<Outcome> outcome;
+    try {
+      outcome = analyse(std::move(streams));
+    } catch (const gat::ModelError& e) {
+      this->context().analysis_report().replace({{0, heading}, {2, std::string("refused: ") + e.what()}});
+      call.refuse(e.kind(), e.what());
+    }
+    outcome->source = ICapeNumericProcessGraph::_narrow(flowsheet);
+    outcome->source_label = this->context().registry().describe(flowsheet);
+    this->context().analysis_report().replace(report(heading, *outcome));
+    {
+      std::lock_guard<std::mutex> lock(outcome_mutex_);
+      outcome_ = outcome;
+    }
+    const bool proven = !outcome->tearing || outcome->tearing->proven_minimal;
+    return call.tristate_override().value_or(proven ? CapeState0 : CapeState1);
+  }
+
+ protected:
+  // The results of the last Perform, or CapeBAD_INV_ORDER.
+  std::shared_ptr<const Outcome> performed(const Call& call) {
+    std::lock_guard<std::mutex> lock(outcome_mutex_);
+    if (!outcome_) call.refuse(gat::ErrorKind::bad_order, "no results yet: Perform has not succeeded on this analysis");
+    return outcome_;
+  }
+
+  // 0-based index of a partition number (from 1), or CapeBAD_PARAM.
+  static std::size_t partition_index(const Call& call, const Outcome& outcome, CORBA::Long number) {
+    const std::size_t count = outcome.partitioning.count();
+    if (number < 1 || static_cast<std::size_t>(number) > count) {
+      call.refuse(gat::ErrorKind::bad_parameter,
+                  "partition " + std::to_string(number) +
+                      (count == 0 ? std::string(" does not exist: the flowsheet has no units")
+                                  : " is outside 1.." + std::to_string(count)));
+    }
+    return static_cast<std::size_t>(number - 1);
+  }
+
+  // A new flowsheet made by `factory` (a flowsheet factory of this component).
+  CORBA::Object_ptr make_graph(const Call& call, ICapeNumericFlowsheetFactory_ptr factory, GraphKind kind,
+                               const char* name, const std::vector<gat::Stream>& streams, const Outcome& outcome) {
+    ObjectRegistry& registry = this->context().registry();
+    if (CORBA::is_nil(factory)) call.refuse(gat::ErrorKind::bad_parameter, "the flowsheet factory is nil");
+    PortableServer::Servant_var<ServedObject> servant = registry.find(factory);
+    if (dynamic_cast<FlowsheetFactoryServant*>(servant.in()) == nullptr) {
+      call.refuse(gat::ErrorKind::bad_parameter, "the flowsheet factory " + registry.describe(factory) +
+                                                     " is not a live flowsheet factory of this component");
+    }
+    return call.run([&] { return create_flowsheet(this->context(), kind, name, streams, outcome.source.in()); });
+  }
+
+ private:
+  // The streams of `flowsheet`, which must be a live process graph of this component.
+  std::vector<gat::Stream> snapshot_of(const Call& call, ICapeNumericFlowsheet_ptr flowsheet) {
+    ObjectRegistry& registry = this->context().registry();
+    if (CORBA::is_nil(flowsheet)) call.refuse(gat::ErrorKind::bad_parameter, "the flowsheet is nil");
+    PortableServer::Servant_var<ServedObject> servant = registry.find(flowsheet);
+    const std::string label = registry.describe(flowsheet);
+    if (servant.in() == nullptr) {
+      call.refuse(gat::ErrorKind::bad_parameter,
+                  label == log_format::foreign ? std::string("the flowsheet is not an object of this component")
+                                               : "the flowsheet " + label + " has been destroyed");
+    }
+    auto* state = dynamic_cast<FlowsheetState*>(servant.in());
+    if (state == nullptr) call.refuse(gat::ErrorKind::bad_parameter, label + " is not a flowsheet");
+    if (dynamic_cast<POA_ICapeNumericProcessGraph*>(servant.in()) == nullptr) {
+      call.refuse(gat::ErrorKind::bad_parameter, "the flowsheet " + label + " is not a process graph");
+    }
+    return state->snapshot();
+  }
+
+  std::shared_ptr<Outcome> analyse(std::vector<gat::Stream> streams) {
+    if (streams.size() > static_cast<std::size_t>(component_limits.max_streams)) {
+      throw gat::ModelError(gat::ErrorKind::limit, "the flowsheet has " + std::to_string(streams.size()) +
+                                                       " streams; this analysis takes at most " +
+                                                       std::to_string(component_limits.max_streams));
+    }
+    const auto start = std::chrono::steady_clock::now();
+    auto outcome = std::make_shared<Outcome>(std::move(streams));
+    if (outcome->graph.node_count() > component_limits.max_units) {
+      throw gat::ModelError(gat::ErrorKind::limit, "the flowsheet has " + std::to_string(outcome->graph.node_count()) +
+                                                       " units; this analysis takes at most " +
+                                                       std::to_string(component_limits.max_units));
+    }
+    if (tears_) {
+      gat::TearingOptions options;
+      options.exact_stream_limit = this->parameter_value(exact_stream_limit);
+      options.exact_node_limit = static_cast<std::uint64_t>(this->parameter_value(exact_node_limit));
+      outcome->tearing = gat::tear(outcome->streams, outcome->graph, outcome->partitioning, options);
+    }
+    if (sequences_) outcome->sequence = gat::sequence_units(outcome->graph, outcome->partitioning, *outcome->tearing);
+    outcome->milliseconds =
+        std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+    return outcome;
+  }
+
+  std::vector<ReportEntry> report(const std::string& heading, const Outcome& o) {
+    std::vector<ReportEntry> lines{{0, heading}};
+    lines.push_back({0, "flowsheet: " + plural(static_cast<std::size_t>(o.graph.node_count()), "unit", "units") + ", " +
+                            plural(o.streams.size(), "stream", "streams")});
+    const std::size_t cyclic = o.tearing ? static_cast<std::size_t>(o.tearing->cyclic_partitions)
+                                         : o.partitioning.cyclic_count(o.graph);
+    lines.push_back({0, "partitions: " + std::to_string(o.partitioning.count()) + ", " + std::to_string(cyclic) +
+                            " with cycles"});
+    if (o.tearing) {
+      const gat::TearingResult& t = *o.tearing;
+      lines.push_back({0, "torn streams: " + std::to_string(t.torn.size()) + ", total torn weight " +
+                              log_format::real(t.total_weight)});
+      std::string proof = "tear set proven minimal: ";
+      if (t.proven_minimal) {
+        proof += "yes (exact search on " + plural(static_cast<std::size_t>(t.exact_subproblems), "subproblem", "subproblems") +
+                 ", " + plural(t.search_nodes, "search node", "search nodes") + ")";
+      } else {
+        proof += "no (";
+        if (t.heuristic_subproblems > 0) {
+          proof += plural(static_cast<std::size_t>(t.heuristic_subproblems), "subproblem", "subproblems") +
+                   " above the exact limit of " + std::to_string(this->parameter_value(exact_stream_limit)) +
+                   " free streams went to the heuristic";
+        }
+        if (t.unproven_subproblems > 0) {
+          if (t.heuristic_subproblems > 0) proof += "; ";
+          proof += "the exact search reached its node limit in " +
+                   plural(static_cast<std::size_t>(t.unproven_subproblems), "subproblem", "subproblems");
+        }
+        proof += ")";
+      }
+      lines.push_back({t.proven_minimal ? 0u : 1u, proof});
+    }
+    if (sequences_) lines.push_back({0, "calculation order: " + plural(o.sequence.size(), "unit", "units")});
+    lines.push_back({0, "time: " + milliseconds_text(o.milliseconds)});
+    return lines;
+  }
+
+  const std::string name_;
+  const bool tears_;
+  const bool sequences_;
+  std::mutex outcome_mutex_;
+  std::shared_ptr<const Outcome> outcome_;
+};
+
+class PartitioningServant : public AnalysisServant<POA_ICapeNumericPartitioning> {
+ public:
+  PartitioningServant(ServerContext& context, std::string name)
+      : AnalysisServant(context, "ICapeNumericPartitioning", std::move(name), false, false) {}
+
+  CORBA::Long GetPartitionCount() override {
+    Call call = begin("GetPartitionCount");
+    if (auto value = call.long_override()) return *value;
+    return static_cast<CORBA::Long>(performed(call)->partitioning.count());
+  }
+  CORBA::Long GetExternalSystemId() override {
+    Call call = begin("GetExternalSystemId");
+    return call.long_override().value_or(external_system_id_.load());
+  }
+  void SetExternalSystemId(CORBA::Long systemId) override {
+    begin("SetExternalSystemId", systemId);
+    external_system_id_ = systemId;
+  }
+  LongSeq* GetUnitsInPartition(CORBA::Long partitionNumber) override {
+    Call call = begin("GetUnitsInPartition", partitionNumber);
+    if (auto values = call.longs_override()) return to_long_seq(*values);
+    const auto outcome = performed(call);
+    return to_long_seq(outcome->partitioning.units(outcome->graph, partition_index(call, *outcome, partitionNumber)));
+  }
+  // selector 0: the condensed graph of the whole flowsheet; selector k (1..count):
+  // partition k on its own.
+  ICapeNumericPartitionGraph_ptr CreateAndCompletePartitionGraph(CORBA::Long selector, const char* graphName,
+                                                                 ICapeNumericFlowsheetFactory_ptr flowsheetFactory) override {
+    Call call = begin("CreateAndCompletePartitionGraph", selector, graphName,
+                      static_cast<CORBA::Object_ptr>(flowsheetFactory));
+    if (call.wants_nil()) return ICapeNumericPartitionGraph::_nil();
+    const auto outcome = performed(call);
+    std::vector<gat::Stream> streams;
+    if (selector == 0) {
+      streams = gat::condensed_graph(outcome->streams, outcome->graph, outcome->partitioning);
+    } else {
+      const std::size_t count = outcome->partitioning.count();
+      if (selector < 0 || static_cast<std::size_t>(selector) > count) {
+        call.refuse(gat::ErrorKind::bad_parameter, "selector " + std::to_string(selector) +
+                                                       " is neither 0 (the condensed graph) nor a partition 1.." +
+                                                       std::to_string(count));
+      }
+      streams = gat::partition_graph(outcome->streams, outcome->graph, outcome->partitioning,
+                                     static_cast<std::size_t>(selector - 1));
+    }
+    // wrong-type: a process graph that is no partition graph.
+    const GraphKind kind = call.wants_wrong_type() ? GraphKind::process_graph : GraphKind::partition_graph;
+    CORBA::Object_var graph = make_graph(call, flowsheetFactory, kind, graphName, streams, *outcome);
+    return ICapeNumericPartitionGraph::_unchecked_narrow(graph);
+  }
+
+ private:
+  std::atomic<CORBA::Long> external_system_id_{0};
+};
+
+class TearingServant : public AnalysisServant<POA_ICapeNumericTearing> {
+ public:
+  TearingServant(ServerContext& context, std::string name)
+      : AnalysisServant(context, "ICapeNumericTearing", std::move(name), true, false) {}
+
+  LongSeq* GetTornStreams() override {
+    Call call = begin("GetTornStreams");
+    if (auto values = call.longs_override()) return to_long_seq(*values);
+    return to_long_seq(performed(call)->tearing->torn);
+  }
+  // The flowsheet without its torn streams: no cycle is left, so every unit is a
+  // partition of its own and keeps its id.
+  ICapeNumericOpenPartitionGraph_ptr CreateAndCompleteOpenPartitionGraph(
+      const char* graphName, ICapeNumericFlowsheetFactory_ptr flowsheetFactory) override {
+    Call call = begin("CreateAndCompleteOpenPartitionGraph", graphName, static_cast<CORBA::Object_ptr>(flowsheetFactory));
+    if (call.wants_nil()) return ICapeNumericOpenPartitionGraph::_nil();
+    const auto outcome = performed(call);
+    // wrong-type: a partition graph that is not open.
+    const GraphKind kind = call.wants_wrong_type() ? GraphKind::partition_graph : GraphKind::open_partition_graph;
+    CORBA::Object_var graph =
+        make_graph(call, flowsheetFactory, kind, graphName, gat::open_graph(outcome->streams, *outcome->tearing), *outcome);
+    return ICapeNumericOpenPartitionGraph::_unchecked_narrow(graph);
+  }
+};
+
+class SequencingServant : public AnalysisServant<POA_ICapeNumericSequencing> {
+ public:
+  SequencingServant(ServerContext& context, std::string name)
+      : AnalysisServant(context, "ICapeNumericSequencing", std::move(name), true, true) {}
+
+  LongSeq* GetUnits() override {
+    Call call = begin("GetUnits");
+    if (auto values = call.longs_override()) return to_long_seq(*values);
+    return to_long_seq(performed(call)->sequence);
+  }
+};
+
+class SMAnalysisServant : public AnalysisServant<POA_ICapeNumericSMAnalysis> {
+ public:
+  SMAnalysisServant(ServerContext& context, std::string name)
+      : AnalysisServant(context, "ICapeNumericSMAnalysis", std::move(name), true, false) {}
+
+  CORBA::Long GetPartitionCount() override {
+    Call call = begin("GetPartitionCount");
+    if (auto value = call.long_override()) return *value;
+    return static_cast<CORBA::Long>(performed(call)->partitioning.count());
+  }
+  LongSeq* GetTornStreamsInPartition(CORBA::Long partitionNumber) override {
+    Call call = begin("GetTornStreamsInPartition", partitionNumber);
+    if (auto values = call.longs_override()) return to_long_seq(*values);
+    const auto outcome = performed(call);
+    return to_long_seq(outcome->tearing->torn_in_partition[partition_index(call, *outcome, partitionNumber)]);
+  }
+  LongSeq* GetUnitsInPartition(CORBA::Long partitionNumber) override {
+    Call call = begin("GetUnitsInPartition", partitionNumber);
+    if (auto values = call.longs_override()) return to_long_seq(*values);
+    const auto outcome = performed(call);
+    return to_long_seq(outcome->partitioning.units(outcome->graph, partition_index(call, *outcome, partitionNumber)));
+  }
+};
+
+template <class T>
+CORBA::Object_ptr activate_new(ServerContext& context, const std::string& name) {
+  PortableServer::Servant_var<T> servant = new T(context, name);
+  return context.registry().activate(*servant);
+}
+
+}  // namespace
+
+CORBA::Object_ptr create_analysis(ServerContext& context, AnalysisKind kind, const std::string& name) {
+  switch (kind) {
+    case AnalysisKind::partitioning: return activate_new<PartitioningServant>(context, name);
+    case AnalysisKind::tearing: return activate_new<TearingServant>(context, name);
+    case AnalysisKind::sequencing: return activate_new<SequencingServant>(context, name);
+    case AnalysisKind::sm_analysis: return activate_new<SMAnalysisServant>(context, name);
+  }
+  return CORBA::Object::_nil();
+}
+
+}  // namespace gatserver

@@ -1,0 +1,19 @@
+// Raising the CAPE user exceptions: for a refused input (from a ModelError) and
+// for a fault spec. minus carries a code per exception (BAD_INV_ORDER -2,
+// BAD_PARAM -3, IMP_LIMIT -4, NO_IMPLEMENT -5, NO_CONVERGE -6, UNKNOWN -1);
+// completed is 1, since a refused request changes nothing; helpFile is empty.
+#pragma once
+
+#include <string>
+
+#include "analysis/model_error.h"
+#include "support/fault_spec.h"
+
+namespace gatserver {
+
+[[noreturn]] void raise_cape(gat::ErrorKind kind, const std::string& interface_name, const std::string& method,
+                             const std::string& description);
+
+[[noreturn]] void raise_cape(const CapeFault& fault);
+
+}  // namespace gatserver

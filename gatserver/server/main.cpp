@@ -1,0 +1,159 @@
+// gatserver: the reference GAT component. See gatserver/README.md for the command
+// line, the fault specs and the request log.
+#include <pthread.h>
+#include <signal.h>
+
+#include <condition_variable>
+#include <iostream>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "server/component_servant.h"
+#include "server/ior_endpoint.h"
+#include "server/naming.h"
+#include "server/server_context.h"
+#include "server/system_exception.h"
+#include "support/fault_plan.h"
+#include "support/options.h"
+#include "support/request_log.h"
+#include "support/trader_file.h"
+
+namespace {
+
+using namespace gatserver;
+
+constexpr std::chrono::seconds naming_patience{10};
+
+// One stop request, from a signal or from Shutdown, whichever comes first.
+class StopRequest {
+ public:
+  void request() {
+    std::lock_guard<std::mutex> lock(mutex_);
+    requested_ = true;
+    changed_.notify_all();
+  }
+  void wait() {
+    std::unique_lock<std::mutex> lock(mutex_);
+    changed_.wait(lock, [&] { return requested_; });
+  }
+  bool requested() {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return requested_;
+  }
+
+ private:
+  std::mutex mutex_;
+  std::condition_variable changed_;
+  bool requested_ = false;
+};
+
+sigset_t stop_signals() {
+  sigset_t set;
+  sigemptyset(&set);
+  sigaddset(&set, SIGINT);
+  sigaddset(&set, SIGTERM);
+  return set;
+}
+
+std::vector<FaultRule> fault_rules(const std::vector<std::string>& specs) {
+  std::vector<FaultRule> rules;
+  for (const std::string& spec : specs) {
+    rules.push_back(parse_fault_spec(spec));
+    const FaultAction& action = rules.back().action;
+    if (action.kind == FaultKind::system && !known_system_exception(action.system.name)) {
+      throw std::invalid_argument("--fault " + spec + ": omniORB has no system exception " + action.system.name);
+    }
+  }
+  return rules;
+}
+
+int serve(const ServerOptions& options, FaultPlan& faults, RequestLog& log, const char* program) {
+  std::vector<std::string> orb_args{program};
+  orb_args.insert(orb_args.end(), options.orb_args.begin(), options.orb_args.end());
+  orb_args.push_back("-ORBendPoint");
+  orb_args.push_back("giop:tcp:" + options.host + ":" + std::to_string(options.port));
+  std::vector<char*> orb_argv;
+  for (std::string& arg : orb_args) orb_argv.push_back(arg.data());
+  int orb_argc = static_cast<int>(orb_argv.size());
+  CORBA::ORB_var orb = CORBA::ORB_init(orb_argc, orb_argv.data());
+
+  CORBA::Object_var root_object = orb->resolve_initial_references("RootPOA");
+  PortableServer::POA_var root = PortableServer::POA::_narrow(root_object);
+  PortableServer::POAManager_var manager = root->the_POAManager();
+  CORBA::PolicyList policies;
+  policies.length(1);
+  policies[0] = root->create_id_assignment_policy(PortableServer::USER_ID);
+  PortableServer::POA_var objects = root->create_POA("GATObjects", manager, policies);
+  policies[0]->destroy();
+  CORBA::Object_var ins_object = orb->resolve_initial_references("omniINSPOA");
+  PortableServer::POA_var ins = PortableServer::POA::_narrow(ins_object);
+
+  StopRequest stop;
+  ServerContext context(objects, ins, faults, log, [&stop] { stop.request(); });
+  PortableServer::Servant_var<ComponentServant> component = new ComponentServant(context);
+  CORBA::Object_var reference = context.registry().activate(*component);
+  ins->the_POAManager()->activate();
+  manager->activate();
+
+  CORBA::String_var ior = orb->object_to_string(reference);
+  const Endpoint endpoint = iiop_endpoint(ior.in());
+  std::optional<NamingEntry> naming = NamingEntry::bind(orb, options.name, reference, naming_patience);
+  publish_reference(options.trader_file, ior.in());
+  std::cout << "gatserver: listening on " << endpoint.host << ":" << endpoint.port << std::endl;
+
+  // Signals are blocked in every thread; this one takes them.
+  std::thread signals([&stop] {
+    const sigset_t set = stop_signals();
+    while (!stop.requested()) {
+      int signal = 0;
+      if (sigwait(&set, &signal) == 0 && !stop.requested()) stop.request();
+    }
+  });
+  std::thread stopper([&] {
+    stop.wait();
+    if (naming) naming->unbind();
+    orb->shutdown(true);  // waits for the requests in progress, Shutdown's reply among them
+  });
+
+  orb->run();
+  stopper.join();
+  pthread_kill(signals.native_handle(), SIGTERM);  // wakes sigwait once stop is requested
+  signals.join();
+  orb->destroy();
+  return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  const sigset_t blocked = stop_signals();
+  pthread_sigmask(SIG_BLOCK, &blocked, nullptr);  // before any thread starts
+
+  ServerOptions options;
+  try {
+    options = parse_options(std::vector<std::string>(argv + 1, argv + argc));
+  } catch (const std::invalid_argument& e) {
+    std::cerr << "gatserver: " << e.what() << "\n" << usage();
+    return 2;
+  }
+  if (options.help) {
+    std::cout << usage();
+    return 0;
+  }
+  try {
+    FaultPlan faults(fault_rules(options.faults));
+    RequestLog log = options.log_file.empty() ? RequestLog() : RequestLog(options.log_file);
+    return serve(options, faults, log, argv[0]);
+  } catch (const std::invalid_argument& e) {
+    std::cerr << "gatserver: " << e.what() << std::endl;
+    return 2;
+  } catch (const CORBA::Exception& e) {
+    std::cerr << "gatserver: CORBA exception " << e._name() << std::endl;
+  } catch (const std::exception& e) {
+    std::cerr << "gatserver: " << e.what() << std::endl;
+  }
+  return 1;
+}

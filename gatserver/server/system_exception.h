@@ -1,0 +1,15 @@
+// Raising a CORBA system exception named by a fault spec.
+#pragma once
+
+#include <string>
+
+#include "support/fault_spec.h"
+
+namespace gatserver {
+
+[[noreturn]] void raise_system(const SystemFault& fault);
+
+// True when omniORB has a system exception of that name.
+bool known_system_exception(const std::string& name);
+
+}  // namespace gatserver

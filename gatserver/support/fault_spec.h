@@ -1,0 +1,78 @@
+// Fault specs of `--fault`: OPERATION[@N]=ACTION.
+//
+// OPERATION is an operation name, or Interface.Operation to match only servants
+// whose interface is Interface or derives from it. @N (1-based) fires on the Nth
+// matching call only; without it the fault fires on every matching call. ACTION:
+//   cape:NAME:MINUS:COMPLETED:INTERFACE:METHOD:DESCRIPTION:HELPFILE
+//       raise that CAPE exception; DESCRIPTION may hold colons, HELPFILE may not;
+//       COMPLETED 0..2, or 3 to send the out-of-range CapeTriState
+//   system:NAME[:MINOR[:COMPLETED]]   a CORBA system exception; COMPLETED is
+//       YES, NO (the default) or MAYBE
+//   nil | wrong-type                  for operations returning an object reference
+//   tristate3                         for CapeTriState results and GetLine's state
+//   return:VALUE                      for boolean (0, 1, true, false), long, double,
+//       string and LongSeq (comma list, empty for none) results
+//   sleep:MS                          answer normally after MS milliseconds
+//   exit                              end the process at once, before replying
+// Every spec is checked against the contract's operations when it is parsed.
+#pragma once
+
+#include <chrono>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "support/operation_catalogue.h"
+
+namespace gatserver {
+
+enum class FaultKind { cape, system, nil, wrong_type, tristate3, return_value, sleep, exit };
+
+struct CapeFault {
+  std::string exception;  // one of the six CAPE exception names
+  std::int32_t minus = 0;
+  std::uint32_t completed = 0;
+  std::string interface_name;
+  std::string method_name;
+  std::string description;
+  std::string help_file;
+};
+
+enum class Completion { yes = 0, no = 1, maybe = 2 };
+
+struct SystemFault {
+  std::string name;  // without a CORBA:: prefix, e.g. TRANSIENT
+  std::uint32_t minor = 0;
+  Completion completed = Completion::no;
+};
+
+struct FaultAction {
+  FaultKind kind = FaultKind::exit;
+  CapeFault cape;
+  SystemFault system;
+  std::string value;  // return:VALUE, as written
+  std::chrono::milliseconds sleep{0};
+};
+
+struct FaultRule {
+  std::string text;            // the spec as given
+  std::string interface_name;  // empty: any servant
+  std::string operation;
+  std::uint64_t nth = 0;       // 0: every call
+  FaultAction action;
+};
+
+// Throws std::invalid_argument with a message that quotes the spec and says what is wrong.
+FaultRule parse_fault_spec(const std::string& spec, const OperationCatalogue& catalogue = OperationCatalogue::contract());
+
+// The CORBA system exception names a spec may use.
+const std::vector<std::string>& system_exception_names();
+
+// Values of return:VALUE by result kind; each throws std::invalid_argument when
+// the text does not fit.
+bool returned_boolean(const std::string& value);
+std::int32_t returned_long(const std::string& value);
+double returned_real(const std::string& value);
+std::vector<std::int32_t> returned_longs(const std::string& value);
+
+}  // namespace gatserver

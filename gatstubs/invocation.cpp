@@ -1,0 +1,23 @@
+#include "gatstubs/invocation.h"
+
+#include <algorithm>
+#include <chrono>
+#include <thread>
+
+namespace gat::detail {
+namespace {
+constexpr std::chrono::milliseconds first_pause{50};
+constexpr std::chrono::milliseconds longest_pause{1000};
+}  // namespace
+
+TransientRetries::TransientRetries() : bound_(CORBA_ORB::instance().options().transient_retries) {}
+
+bool TransientRetries::pause_before_resend() {
+  if (resends_ >= bound_) return false;
+  // Doubling stops at the longest pause, so a large bound cannot overflow the shift.
+  const int doublings = std::min(resends_, 5);
+  std::this_thread::sleep_for(std::min(first_pause * (1 << doublings), longest_pause));
+  ++resends_;
+  return true;
+}
+}  // namespace gat::detail

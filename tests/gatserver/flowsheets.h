@@ -1,0 +1,91 @@
+// Flowsheets with known answers for the analysis tests, and independent checks
+// of analysis results (written without the library's own graph code).
+#pragma once
+
+#include <algorithm>
+#include <map>
+#include <queue>
+#include <set>
+#include <vector>
+
+#include "analysis/stream.h"
+
+namespace flowsheets {
+
+using gat::Stream;
+using gat::StreamId;
+using gat::UnitId;
+
+inline Stream stream(StreamId id, UnitId from, UnitId to, double weight = 1.0) {
+  Stream s;
+  s.id = id;
+  s.from = from;
+  s.to = to;
+  s.weight = weight;
+  return s;
+}
+
+inline Stream not_torn(Stream s) {
+  s.not_torn = true;
+  return s;
+}
+
+inline Stream torn(Stream s) {
+  s.torn = true;
+  return s;
+}
+
+// Sorted by id, as a flowsheet hands its streams to the analyses.
+inline std::vector<Stream> sorted(std::vector<Stream> streams) {
+  std::sort(streams.begin(), streams.end(), [](const Stream& a, const Stream& b) { return a.id < b.id; });
+  return streams;
+}
+
+// The clients' test flowsheet: units 1..6 in one cycle closed by stream 6, a feed
+// (7) from the outside and two products (8, 9). With the tearing client's
+// weights, stream 6 weighs 0 and every other stream 10.
+inline std::vector<Stream> test_flowsheet(bool weights) {
+  const double w = weights ? 10.0 : 1.0;
+  return sorted({stream(1, 1, 2, w), stream(2, 2, 3, w), stream(3, 3, 4, w), stream(4, 4, 5, w), stream(5, 5, 6, w),
+                 stream(6, 6, 1, weights ? 0.0 : 1.0), stream(7, 0, 1, w), stream(8, 3, 0, w), stream(9, 5, 0, w)});
+}
+
+// True when the streams not in `torn` close no cycle among units other than 0.
+inline bool leaves_no_cycle(const std::vector<Stream>& streams, const std::vector<StreamId>& torn) {
+  const std::set<StreamId> cut(torn.begin(), torn.end());
+  std::map<UnitId, int> waiting;
+  std::multimap<UnitId, UnitId> next;
+  for (const Stream& s : streams) {
+    if (s.from == 0 || s.to == 0) continue;
+    waiting[s.from];
+    waiting[s.to];
+    if (cut.count(s.id)) continue;
+    ++waiting[s.to];
+    next.emplace(s.from, s.to);
+  }
+  std::queue<UnitId> ready;
+  for (const auto& [unit, count] : waiting) {
+    if (count == 0) ready.push(unit);
+  }
+  std::size_t done = 0;
+  while (!ready.empty()) {
+    const UnitId u = ready.front();
+    ready.pop();
+    ++done;
+    auto [first, last] = next.equal_range(u);
+    for (auto it = first; it != last; ++it) {
+      if (--waiting[it->second] == 0) ready.push(it->second);
+    }
+  }
+  return done == waiting.size();
+}
+
+inline double weight_of(const std::vector<Stream>& streams, const std::vector<StreamId>& ids) {
+  double total = 0;
+  for (const Stream& s : streams) {
+    if (std::find(ids.begin(), ids.end(), s.id) != ids.end()) total += s.weight;
+  }
+  return total;
+}
+
+}  // namespace flowsheets

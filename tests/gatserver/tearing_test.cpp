@@ -1,0 +1,286 @@
+// Tearing: least-weight tear sets per partition, the torn and not-torn
+// properties, the exact search against brute force, and the heuristic beyond the
+// exact limit.
+#include <gtest/gtest.h>
+
+#include <random>
+
+#include "analysis/exact_tearing.h"
+#include "analysis/heuristic_tearing.h"
+#include "analysis/model_error.h"
+#include "analysis/partitioning.h"
+#include "analysis/tearing.h"
+#include "analysis/unit_graph.h"
+#include "flowsheets.h"
+
+namespace {
+
+using flowsheets::not_torn;
+using flowsheets::stream;
+using flowsheets::torn;
+using gat::Stream;
+using gat::StreamId;
+
+gat::TearingResult tear(const std::vector<Stream>& streams, gat::TearingOptions options = {}) {
+  const gat::UnitGraph graph(streams);
+  const gat::Partitioning partitioning(graph);
+  return gat::tear(streams, graph, partitioning, options);
+}
+
+gat::TearingOptions heuristic_only() {
+  gat::TearingOptions options;
+  options.exact_stream_limit = 0;
+  return options;
+}
+
+struct TearCase {
+  std::string name;
+  std::vector<Stream> streams;
+  std::vector<StreamId> expected;
+  double weight;
+};
+
+std::ostream& operator<<(std::ostream& os, const TearCase& c) { return os << c.name; }
+
+std::vector<TearCase> tear_cases() {
+  return {
+      {"TestFlowsheetWithTearingWeights", flowsheets::test_flowsheet(true), {6}, 0.0},
+      {"NoCycle", {stream(1, 0, 1), stream(2, 1, 2), stream(3, 2, 0)}, {}, 0.0},
+      {"SelfLoop", {stream(1, 1, 1, 3.0), stream(2, 1, 2)}, {1}, 3.0},
+      // Two cycles that share 2->3: tearing the shared stream opens both.
+      {"OverlappingCyclesShareOneTear",
+       {stream(1, 1, 2), stream(2, 2, 3), stream(3, 3, 1), stream(4, 3, 4), stream(5, 4, 2)},
+       {2},
+       1.0},
+      // ...unless the shared stream is heavier than one stream of each cycle.
+      {"HeavySharedStreamIsAvoided",
+       {stream(1, 1, 2), stream(2, 2, 3, 5.0), stream(3, 3, 1), stream(4, 3, 4), stream(5, 4, 2)},
+       {1, 4},
+       2.0},
+      {"NestedCycles",
+       {stream(1, 1, 2, 4.0), stream(2, 2, 3, 4.0), stream(3, 3, 4, 4.0), stream(4, 4, 1, 1.0), stream(5, 3, 2, 2.0)},
+       {4, 5},
+       3.0},
+      {"NotTornStreamIsNeverTorn",
+       {stream(1, 1, 2, 10.0), stream(2, 2, 3, 10.0), not_torn(stream(3, 3, 1, 0.0))},
+       {1},
+       10.0},
+      {"TornStreamIsAlwaysTornAndCounts",
+       {stream(1, 1, 2, 10.0), torn(stream(2, 2, 3, 7.0)), stream(3, 3, 1, 0.0)},
+       {2},
+       7.0},
+      {"TornStreamOutsideAnyCycleIsTornToo", {torn(stream(1, 0, 1, 2.0)), stream(2, 1, 2), stream(3, 2, 1, 0.5)},
+       {1, 3},
+       2.5},
+      {"TwoPartitionsTornApart",
+       {stream(1, 1, 2, 2.0), stream(2, 2, 1, 3.0), stream(3, 2, 3), stream(4, 3, 4, 5.0), stream(5, 4, 3, 1.0)},
+       {1, 5},
+       3.0},
+      {"ZeroWeightsStillTearAsFewAsPossible",
+       {stream(1, 1, 2, 0.0), stream(2, 2, 3, 0.0), stream(3, 3, 1, 0.0)},
+       {1},
+       0.0},
+  };
+}
+
+class TearTable : public ::testing::TestWithParam<TearCase> {};
+
+TEST_P(TearTable, ExactSearchFindsTheLeastWeight) {
+  const TearCase& c = GetParam();
+  const std::vector<Stream> streams = flowsheets::sorted(c.streams);
+  const gat::TearingResult result = tear(streams);
+  EXPECT_EQ(result.torn, c.expected);
+  EXPECT_DOUBLE_EQ(result.total_weight, c.weight);
+  EXPECT_TRUE(result.proven_minimal);
+  EXPECT_TRUE(flowsheets::leaves_no_cycle(streams, result.torn));
+}
+
+TEST_P(TearTable, HeuristicHonoursTheSameRules) {
+  const std::vector<Stream> streams = flowsheets::sorted(GetParam().streams);
+  const gat::TearingResult result = tear(streams, heuristic_only());
+  EXPECT_TRUE(flowsheets::leaves_no_cycle(streams, result.torn));
+  for (const Stream& s : streams) {
+    const bool is_torn = std::find(result.torn.begin(), result.torn.end(), s.id) != result.torn.end();
+    if (s.not_torn) EXPECT_FALSE(is_torn) << "not-torn stream " << s.id << " was torn";
+    if (s.torn) EXPECT_TRUE(is_torn) << "torn stream " << s.id << " was kept";
+  }
+  EXPECT_GE(result.total_weight, GetParam().weight);
+}
+
+INSTANTIATE_TEST_SUITE_P(KnownGraphs, TearTable, ::testing::ValuesIn(tear_cases()),
+                         [](const auto& info) { return info.param.name; });
+
+TEST(Tearing, TestFlowsheetHeuristicAlsoTearsStream6ButClaimsNoProof) {
+  const gat::TearingResult result = tear(flowsheets::test_flowsheet(true), heuristic_only());
+  EXPECT_EQ(result.torn, std::vector<StreamId>{6});
+  EXPECT_FALSE(result.proven_minimal);
+  EXPECT_EQ(result.heuristic_subproblems, 1);
+}
+
+TEST(Tearing, TornStreamsAreReportedPerPartition) {
+  const std::vector<Stream> streams = flowsheets::sorted(
+      {stream(1, 1, 2, 2.0), stream(2, 2, 1, 3.0), stream(3, 2, 3), stream(4, 3, 4, 5.0), stream(5, 4, 3, 1.0),
+       torn(stream(6, 2, 3))});
+  const gat::TearingResult result = tear(streams);
+  ASSERT_EQ(result.torn_in_partition.size(), 4u);  // {1,2} {3,4}
+  EXPECT_EQ(result.torn_in_partition[0], std::vector<StreamId>{1});
+  // A forced tear between partitions is reported where it enters.
+  EXPECT_EQ(result.torn_in_partition[1], (std::vector<StreamId>{5, 6}));
+  EXPECT_EQ(result.cyclic_partitions, 2);
+}
+
+struct Untearable {
+  std::string name;
+  std::vector<Stream> streams;
+  std::string message_part;
+};
+
+std::ostream& operator<<(std::ostream& os, const Untearable& c) { return os << c.name; }
+
+class UntearableTable : public ::testing::TestWithParam<Untearable> {};
+
+TEST_P(UntearableTable, IsRefusedNamingTheStreams) {
+  try {
+    tear(flowsheets::sorted(GetParam().streams));
+    FAIL() << "no error";
+  } catch (const gat::ModelError& e) {
+    EXPECT_EQ(e.kind(), gat::ErrorKind::bad_parameter);
+    EXPECT_NE(std::string(e.what()).find(GetParam().message_part), std::string::npos) << e.what();
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Refused, UntearableTable,
+    ::testing::ValuesIn(std::vector<Untearable>{
+        {"CycleOfNotTornStreams",
+         {not_torn(stream(1, 1, 2)), not_torn(stream(2, 2, 1)), stream(3, 2, 3), stream(4, 3, 2)},
+         "not-torn streams (1, 2)"},
+        {"NotTornSelfLoop", {not_torn(stream(4, 3, 3))}, "not-torn streams (4)"},
+        {"TornAndNotTorn", {torn(not_torn(stream(5, 1, 2)))}, "stream 5 has both"},
+        // Forced tears open the partition; what is left is a not-torn cycle.
+        {"NotTornCycleLeftAfterForcedTears",
+         {torn(stream(1, 1, 2)), stream(2, 2, 1), not_torn(stream(3, 2, 3)), not_torn(stream(4, 3, 2))},
+         "not-torn streams"},
+    }),
+    [](const auto& info) { return info.param.name; });
+
+// Random small flowsheets: the exact search must match the least weight found by
+// trying every subset of streams.
+struct RandomCase {
+  unsigned seed;
+  int units;
+  int streams;
+};
+
+std::ostream& operator<<(std::ostream& os, const RandomCase& c) { return os << "seed" << c.seed; }
+
+std::vector<Stream> random_flowsheet(const RandomCase& c) {
+  std::mt19937 random(c.seed);
+  std::uniform_int_distribution<int> unit(1, c.units);
+  std::uniform_int_distribution<int> weight(0, 4);  // small range: many ties and zero weights
+  std::bernoulli_distribution fixed(0.15);
+  std::vector<Stream> streams;
+  for (int i = 1; i <= c.streams; ++i) {
+    Stream s = stream(i, unit(random), unit(random), weight(random));
+    s.not_torn = fixed(random);
+    streams.push_back(s);
+  }
+  return streams;
+}
+
+// Least weight over all subsets that leave no cycle; negative when none does.
+double brute_force_least_weight(const std::vector<Stream>& streams) {
+  double best = -1;
+  const std::size_t n = streams.size();
+  for (std::uint32_t mask = 0; mask < (1u << n); ++mask) {
+    std::vector<StreamId> cut;
+    double weight = 0;
+    bool allowed = true;
+    for (std::size_t i = 0; i < n; ++i) {
+      if ((mask >> i) & 1u) {
+        if (streams[i].not_torn) allowed = false;
+        cut.push_back(streams[i].id);
+        weight += streams[i].weight;
+      }
+    }
+    if (!allowed || (best >= 0 && weight >= best)) continue;
+    if (flowsheets::leaves_no_cycle(streams, cut)) best = weight;
+  }
+  return best;
+}
+
+class RandomAgainstBruteForce : public ::testing::TestWithParam<RandomCase> {};
+
+TEST_P(RandomAgainstBruteForce, ExactMatchesAndHeuristicIsValid) {
+  const std::vector<Stream> streams = random_flowsheet(GetParam());
+  const double least = brute_force_least_weight(streams);
+  if (least < 0) {
+    EXPECT_THROW(tear(streams), gat::ModelError);
+    return;
+  }
+  const gat::TearingResult exact = tear(streams);
+  EXPECT_TRUE(exact.proven_minimal);
+  EXPECT_DOUBLE_EQ(exact.total_weight, least);
+  EXPECT_TRUE(flowsheets::leaves_no_cycle(streams, exact.torn));
+
+  const gat::TearingResult heuristic = tear(streams, heuristic_only());
+  EXPECT_TRUE(flowsheets::leaves_no_cycle(streams, heuristic.torn));
+  EXPECT_GE(heuristic.total_weight, least);
+  for (const Stream& s : streams) {
+    if (s.not_torn) EXPECT_EQ(std::count(heuristic.torn.begin(), heuristic.torn.end(), s.id), 0) << s.id;
+  }
+}
+
+std::vector<RandomCase> random_cases() {
+  std::vector<RandomCase> cases;
+  for (unsigned seed = 1; seed <= 24; ++seed) cases.push_back({seed, 3 + static_cast<int>(seed % 5), 8 + static_cast<int>(seed % 7)});
+  return cases;
+}
+
+INSTANTIATE_TEST_SUITE_P(Seeds, RandomAgainstBruteForce, ::testing::ValuesIn(random_cases()),
+                         [](const auto& info) { return "seed" + std::to_string(info.param.seed); });
+
+TEST(ExactTearing, NodeLimitGivesBestSoFarWithoutProof) {
+  // A dense graph: every ordered pair of 7 units joined.
+  std::vector<Stream> streams;
+  StreamId id = 1;
+  for (gat::UnitId a = 1; a <= 7; ++a) {
+    for (gat::UnitId b = 1; b <= 7; ++b) {
+      if (a != b) streams.push_back(stream(id++, a, b, 1.0 + (a * b) % 3));
+    }
+  }
+  gat::TearingOptions options;
+  options.exact_node_limit = 5;
+  const gat::TearingResult cut_short = tear(streams, options);
+  EXPECT_FALSE(cut_short.proven_minimal);
+  EXPECT_EQ(cut_short.unproven_subproblems, 1);
+  EXPECT_TRUE(flowsheets::leaves_no_cycle(streams, cut_short.torn));
+
+  const gat::TearingResult proven = tear(streams);
+  EXPECT_TRUE(proven.proven_minimal);
+  EXPECT_LE(proven.total_weight, cut_short.total_weight);
+}
+
+TEST(HeuristicTearing, LargeRingOfRingsStaysValid) {
+  // 2000 small cycles chained into one big cycle: far above the exact limit.
+  std::vector<Stream> streams;
+  StreamId id = 1;
+  const gat::UnitId rings = 2000;
+  for (gat::UnitId r = 0; r < rings; ++r) {
+    const gat::UnitId a = 2 * r + 1, b = 2 * r + 2, next = (2 * (r + 1)) % (2 * rings) + 1;
+    streams.push_back(stream(id++, a, b, 2.0));
+    streams.push_back(stream(id++, b, a, 1.0));
+    streams.push_back(stream(id++, b, next, 3.0));
+  }
+  const gat::TearingResult result = tear(streams);
+  EXPECT_EQ(result.heuristic_subproblems, 1);
+  EXPECT_FALSE(result.proven_minimal);
+  EXPECT_TRUE(flowsheets::leaves_no_cycle(streams, result.torn));
+  // Every small cycle needs one tear of at least 1; the weight-1 back streams do
+  // it, and one more (weight >= 1) opens the big cycle... unless the back streams
+  // already do, which they do not (the big cycle runs through the forward ones).
+  EXPECT_GE(result.total_weight, rings + 1.0);
+  EXPECT_LE(result.total_weight, rings + 2.0);
+}
+
+}  // namespace

@@ -1,0 +1,295 @@
+// The transport against a peer that answers with crafted bytes. Each case names the
+// outcome: a correct result, or the system exception and completion status, within a
+// bounded time. Run with -ORBrequestTimeout 1500 -ORBmaxMessageSize 4194304.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <functional>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "crafted_peer.h"
+#include "echo_proxy.h"
+#include "orb/corba.h"
+#include "orb/ior.h"
+
+namespace {
+using namespace orbtest;
+using namespace std::chrono_literals;
+
+constexpr std::uint8_t Reply = 1, CloseConnection = 5, MessageError = 6, Fragment = 7;
+constexpr std::uint32_t NoException = 0, UserException = 1, SystemException = 2, LocationForward = 3,
+                        NeedsAddressingMode = 5;
+
+// Answers each request on the connection with what `reply` makes of it.
+ConnectionScript answer_each(std::function<Bytes(const ReceivedRequest&)> reply) {
+  return [reply](PeerConnection& c) {
+    while (auto request = c.next_request()) c.send(reply(*request));
+  };
+}
+
+// Answers the first request with the messages `replies` makes, then waits for the close.
+ConnectionScript answer_once(std::function<std::vector<Bytes>(const ReceivedRequest&)> replies) {
+  return [replies](PeerConnection& c) {
+    if (auto request = c.next_request()) {
+      for (const Bytes& m : replies(*request)) c.send(m);
+      c.wait_for_close();
+    }
+  };
+}
+
+Bytes long_reply(const ReceivedRequest& r, std::int32_t v) {
+  return MessageBuilder(r.minor, true, Reply).reply_header(r.request_id, NoException).ulong(static_cast<std::uint32_t>(v)).finish();
+}
+
+struct PeerCase {
+  const char* name;
+  int minor;  // the IIOP version of the peer's reference
+  std::vector<ConnectionScript> scripts;
+  std::function<void(const Echo&)> call;  // what the client does, with its checks
+  const char* exception = nullptr;        // the system exception `call` must raise, if any
+  CORBA_CompletionStatus completed = CORBA_COMPLETED_NO;
+  const char* detail = "";  // text the exception's detail must contain
+};
+// Names the row in test listings instead of dumping its bytes.
+void PrintTo(const PeerCase& c, std::ostream* os) { *os << c.name; }
+
+// A LongSeq of 0..7 split into three messages (non-final ones 8-byte multiples in 1.2).
+std::vector<Bytes> fragmented_long_seq(const ReceivedRequest& r) {
+  const bool v12 = r.minor >= 2;
+  MessageBuilder first(r.minor, true, Reply, true);
+  first.reply_header(r.request_id, NoException).ulong(8).ulong(0).ulong(1).ulong(2);
+  MessageBuilder second(r.minor, true, Fragment, true);
+  if (v12) second.ulong(r.request_id);
+  second.ulong(3).ulong(4).ulong(5).ulong(6);
+  MessageBuilder third(r.minor, true, Fragment, false);
+  if (v12) third.ulong(r.request_id);
+  third.ulong(7);
+  return {first.finish(), second.finish(), third.finish()};
+}
+
+const std::vector<CORBA_Long> zero_to_seven = {0, 1, 2, 3, 4, 5, 6, 7};
+
+std::vector<PeerCase> peer_cases() {
+  std::vector<PeerCase> cases;
+  cases.push_back({"fragmented_reply_1_2", 2, {answer_once(fragmented_long_seq)},
+                   [](const Echo& e) { EXPECT_EQ(e.echo_long_seq({1}), zero_to_seven); }});
+  cases.push_back({"fragmented_reply_1_1", 1, {answer_once(fragmented_long_seq)},
+                   [](const Echo& e) { EXPECT_EQ(e.echo_long_seq({1}), zero_to_seven); }});
+  cases.push_back({"big_endian_reply", 2,
+                   {answer_once([](const ReceivedRequest& r) {
+                     return std::vector<Bytes>{
+                         MessageBuilder(r.minor, false, Reply).reply_header(r.request_id, NoException).dbl(-2.5).finish()};
+                   })},
+                   [](const Echo& e) { EXPECT_EQ(e.echo_double(1.0), -2.5); }});
+  cases.push_back({"big_endian_reply_1_0", 0,
+                   {answer_once([](const ReceivedRequest& r) {
+                     return std::vector<Bytes>{MessageBuilder(0, false, Reply)
+                                                   .reply_header(r.request_id, NoException)
+                                                   .ulong(0xfffffffe)
+                                                   .finish()};
+                   })},
+                   [](const Echo& e) { EXPECT_EQ(e.echo_long(1), -2); }});
+  cases.push_back({"close_connection", 2,
+                   {answer_once([](const ReceivedRequest& r) {
+                     return std::vector<Bytes>{MessageBuilder(r.minor, true, CloseConnection).finish()};
+                   })},
+                   [](const Echo& e) { e.ping(); }, "TRANSIENT", CORBA_COMPLETED_NO, "CloseConnection"});
+  cases.push_back({"message_error", 2,
+                   {answer_once([](const ReceivedRequest& r) {
+                     return std::vector<Bytes>{MessageBuilder(r.minor, true, MessageError).finish()};
+                   })},
+                   [](const Echo& e) { e.ping(); }, "COMM_FAILURE", CORBA_COMPLETED_NO, "MessageError"});
+  cases.push_back({"truncated_reply", 2,
+                   {[](PeerConnection& c) {
+                     if (auto r = c.next_request()) {
+                       Bytes m = MessageBuilder(r->minor, true, Reply).reply_header(r->request_id, NoException).finish(64);
+                       c.send(m);  // 64 body bytes announced, 12 sent, then the close
+                     }
+                   }},
+                   [](const Echo& e) { e.echo_long(1); }, "COMM_FAILURE", CORBA_COMPLETED_MAYBE, "closed"});
+  cases.push_back({"sequence_count_beyond_message", 2,
+                   {answer_once([](const ReceivedRequest& r) {
+                     return std::vector<Bytes>{MessageBuilder(r.minor, true, Reply)
+                                                   .reply_header(r.request_id, NoException)
+                                                   .ulong(1000000000)
+                                                   .ulong(1)
+                                                   .ulong(2)
+                                                   .finish()};
+                   })},
+                   [](const Echo& e) { e.echo_long_seq({}); }, "MARSHAL", CORBA_COMPLETED_NO, "1000000000"});
+  cases.push_back({"message_over_size_limit", 2,
+                   {answer_once([](const ReceivedRequest& r) {
+                     // Announces 1 GiB; the client must refuse it before allocating anything.
+                     return std::vector<Bytes>{MessageBuilder(r.minor, true, Reply)
+                                                   .reply_header(r.request_id, NoException)
+                                                   .finish(1u << 30)};
+                   })},
+                   [](const Echo& e) { e.ping(); }, "IMP_LIMIT", CORBA_COMPLETED_MAYBE, "-ORBmaxMessageSize"});
+  cases.push_back({"fragments_over_size_limit", 2,
+                   {answer_once([](const ReceivedRequest& r) {
+                     std::vector<Bytes> messages;
+                     MessageBuilder first(r.minor, true, Reply, true);
+                     messages.push_back(first.reply_header(r.request_id, NoException).ulong(0).ulong(0).finish());
+                     for (int i = 0; i < 6; ++i) {
+                       MessageBuilder f(r.minor, true, Fragment, true);
+                       f.ulong(r.request_id).raw(Bytes(1 << 20, 0));
+                       messages.push_back(f.finish());
+                     }
+                     return messages;
+                   })},
+                   [](const Echo& e) { e.ping(); }, "IMP_LIMIT", CORBA_COMPLETED_MAYBE, "-ORBmaxMessageSize"});
+  cases.push_back({"never_answers", 2, {[](PeerConnection& c) { c.next_request(); c.wait_for_close(); }},
+                   [](const Echo& e) { e.ping(); }, "TIMEOUT", CORBA_COMPLETED_MAYBE, "-ORBrequestTimeout"});
+  cases.push_back({"reply_for_another_request", 2,
+                   {answer_once([](const ReceivedRequest& r) {
+                     ReceivedRequest other = r;
+                     other.request_id += 1000;
+                     return std::vector<Bytes>{long_reply(other, 1)};
+                   })},
+                   [](const Echo& e) { e.echo_long(1); }, "COMM_FAILURE", CORBA_COMPLETED_MAYBE, "request id"});
+  cases.push_back({"not_giop", 2,
+                   {answer_once([](const ReceivedRequest&) {
+                     return std::vector<Bytes>{Bytes{'H', 'T', 'T', 'P', '/', '1', '.', '1', ' ', '4', '0', '0'}};
+                   })},
+                   [](const Echo& e) { e.ping(); }, "MARSHAL", CORBA_COMPLETED_MAYBE, "magic"});
+  cases.push_back({"unknown_reply_status", 2,
+                   {answer_once([](const ReceivedRequest& r) {
+                     return std::vector<Bytes>{MessageBuilder(r.minor, true, Reply).reply_header(r.request_id, 9).finish()};
+                   })},
+                   [](const Echo& e) { e.ping(); }, "MARSHAL", CORBA_COMPLETED_MAYBE, "status 9"});
+  cases.push_back({"unknown_user_exception", 2,
+                   {answer_once([](const ReceivedRequest& r) {
+                     return std::vector<Bytes>{MessageBuilder(r.minor, true, Reply)
+                                                   .reply_header(r.request_id, UserException)
+                                                   .string("IDL:Nobody/Knows:1.0")
+                                                   .finish()};
+                   })},
+                   [](const Echo& e) { e.ping(); }, "UNKNOWN", CORBA_COMPLETED_YES, "IDL:Nobody/Knows:1.0"});
+  cases.push_back({"system_exception_with_bad_completion", 2,
+                   {answer_once([](const ReceivedRequest& r) {
+                     return std::vector<Bytes>{MessageBuilder(r.minor, true, Reply)
+                                                   .reply_header(r.request_id, SystemException)
+                                                   .string("IDL:omg.org/CORBA/BAD_PARAM:1.0")
+                                                   .ulong(1)
+                                                   .ulong(7)
+                                                   .finish()};
+                   })},
+                   [](const Echo& e) { e.ping(); }, "MARSHAL", CORBA_COMPLETED_MAYBE, "completion status 7"});
+  cases.push_back({"fragment_missing", 2,
+                   {answer_once([](const ReceivedRequest& r) {
+                     MessageBuilder first(r.minor, true, Reply, true);
+                     first.reply_header(r.request_id, NoException).ulong(0).ulong(0);
+                     return std::vector<Bytes>{first.finish(), long_reply(r, 1)};
+                   })},
+                   [](const Echo& e) { e.ping(); }, "MARSHAL", CORBA_COMPLETED_MAYBE, "Fragment"});
+  cases.push_back({"fragment_of_another_request", 2,
+                   {answer_once([](const ReceivedRequest& r) {
+                     MessageBuilder first(r.minor, true, Reply, true);
+                     first.reply_header(r.request_id, NoException).ulong(0).ulong(0);
+                     MessageBuilder next(r.minor, true, Fragment, false);
+                     next.ulong(r.request_id + 1).ulong(0);
+                     return std::vector<Bytes>{first.finish(), next.finish()};
+                   })},
+                   [](const Echo& e) { e.ping(); }, "MARSHAL", CORBA_COMPLETED_MAYBE, "request id"});
+  // Forwards every request back to the peer itself: the hop bound ends it.
+  cases.push_back({"endless_location_forward", 2,
+                   {answer_each([](const ReceivedRequest& r) {
+                     orb::IiopProfile self;
+                     self.major = 1;
+                     self.minor = 2;
+                     self.host = "127.0.0.1";
+                     self.port = r.peer_port;
+                     self.object_key = {'P', 'e', 'e', 'r'};
+                     orb::Ior ior;
+                     ior.type_id = Echo::repository_id;
+                     ior.profiles.push_back(orb::encode_iiop_profile(self));
+                     ORBostream cdr(true);
+                     orb::write_ior(cdr, ior);
+                     MessageBuilder m(r.minor, true, Reply);
+                     m.reply_header(r.request_id, LocationForward);
+                     // The IOR was written from offset 0; the reply body is 8-aligned too.
+                     return m.raw(Bytes(cdr.data(), cdr.data() + cdr.size())).finish();
+                   })},
+                   [](const Echo& e) { e.ping(); }, "IMP_LIMIT", CORBA_COMPLETED_NO, "LOCATION_FORWARD"});
+  cases.push_back({"needs_addressing_mode", 2,
+                   {answer_each([](const ReceivedRequest& r) {
+                     // Asks for ReferenceAddr, then answers what it got.
+                     if (r.addressing != 2) {
+                       return MessageBuilder(r.minor, true, Reply)
+                           .reply_header(r.request_id, NeedsAddressingMode)
+                           .ushort(2)
+                           .finish();
+                     }
+                     return long_reply(r, 4242);
+                   })},
+                   [](const Echo& e) { EXPECT_EQ(e.echo_long(1), 4242); }});
+  cases.push_back({"reconnects_after_close_while_idle", 2,
+                   {[](PeerConnection& c) {
+                      if (auto r = c.next_request()) c.send(long_reply(*r, 1));
+                      c.send(MessageBuilder(2, true, CloseConnection).finish());
+                    },
+                    answer_each([](const ReceivedRequest& r) { return long_reply(r, 2); })},
+                   [](const Echo& e) {
+                     EXPECT_EQ(e.echo_long(0), 1);
+                     std::this_thread::sleep_for(100ms);  // the CloseConnection arrives while idle
+                     EXPECT_EQ(e.echo_long(0), 2);
+                   }});
+  cases.push_back({"resends_when_a_pooled_connection_closes", 2,
+                   {[](PeerConnection& c) {
+                      if (auto r = c.next_request()) c.send(long_reply(*r, 1));
+                      // The server drops the idle connection just as the next request comes.
+                      if (c.next_request()) c.send(MessageBuilder(2, true, CloseConnection).finish());
+                    },
+                    answer_each([](const ReceivedRequest& r) { return long_reply(r, 2); })},
+                   [](const Echo& e) {
+                     EXPECT_EQ(e.echo_long(0), 1);
+                     EXPECT_EQ(e.echo_long(0), 2);
+                   }});
+  return cases;
+}
+
+class CraftedReplies : public ::testing::TestWithParam<PeerCase> {};
+
+TEST_P(CraftedReplies, GiveTheNamedOutcomeInBoundedTime) {
+  const PeerCase& c = GetParam();
+  CraftedPeer peer(c.scripts);
+  CORBA_Object_var obj = CORBA_ORB::instance().string_to_object(peer.corbaloc(c.minor).c_str());
+  Echo echo;  // a proxy set up by hand: narrowing would send an _is_a first
+  echo._binding(obj->_binding());
+  const auto start = std::chrono::steady_clock::now();
+  if (c.exception == nullptr) {
+    c.call(echo);
+  } else {
+    try {
+      c.call(echo);
+      ADD_FAILURE() << "no exception";
+    } catch (const CORBA_SystemException& e) {
+      EXPECT_STREQ(e._name(), c.exception) << e.detail();
+      EXPECT_EQ(e.completed(), c.completed) << e.detail();
+      EXPECT_NE(e.detail().find(c.detail), std::string::npos) << e.detail();
+    }
+  }
+  EXPECT_LT(std::chrono::steady_clock::now() - start, 10s);
+}
+
+INSTANTIATE_TEST_SUITE_P(Peer, CraftedReplies, ::testing::ValuesIn(peer_cases()),
+                         [](const ::testing::TestParamInfo<PeerCase>& info) { return info.param.name; });
+
+TEST(CraftedReplies, ReconnectingIsOneNewConnection) {
+  CraftedPeer peer({[](PeerConnection& c) {
+                      if (auto r = c.next_request()) c.send(long_reply(*r, 1));
+                      if (c.next_request()) c.send(MessageBuilder(2, true, CloseConnection).finish());
+                    },
+                    answer_each([](const ReceivedRequest& r) { return long_reply(r, 2); })});
+  CORBA_Object_var obj = CORBA_ORB::instance().string_to_object(peer.corbaloc(2).c_str());
+  Echo echo;
+  echo._binding(obj->_binding());
+  EXPECT_EQ(echo.echo_long(0), 1);
+  EXPECT_EQ(echo.echo_long(0), 2);
+  EXPECT_EQ(echo.echo_long(0), 2);
+  EXPECT_EQ(peer.connections(), 2);
+}
+
+}  // namespace
