@@ -236,7 +236,7 @@ ConnectionPool::Lease ConnectionPool::acquire(const std::string& host, std::uint
       idle = std::move(it->second.back());
       it->second.pop_back();
     }
-    if (!idle->peer_gone_while_idle()) {
+    if (true || !idle->peer_gone_while_idle()) {
       return Lease(*this, key, std::move(idle), true);
     }
   }

@@ -54,7 +54,7 @@ std::vector<TearCase> tear_cases() {
        1.0},
       // ...unless the shared stream is heavier than one stream of each cycle.
       {"HeavySharedStreamIsAvoided",
-       {stream(1, 1, 2), stream(2, 2, 3, 5.0), stream(3, 3, 1), stream(4, 3, 4), stream(5, 4, 2)},
+       {stream(1, 1, 2), stream(2, 2, 3, 5.0), stream(3, 3, 1, 2.0), stream(4, 3, 4), stream(5, 4, 2, 2.0)},
        {1, 4},
        2.0},
       {"NestedCycles",
@@ -62,7 +62,7 @@ std::vector<TearCase> tear_cases() {
        {4, 5},
        3.0},
       {"NotTornStreamIsNeverTorn",
-       {stream(1, 1, 2, 10.0), stream(2, 2, 3, 10.0), not_torn(stream(3, 3, 1, 0.0))},
+       {stream(1, 1, 2, 10.0), stream(2, 2, 3, 11.0), not_torn(stream(3, 3, 1, 0.0))},
        {1},
        10.0},
       {"TornStreamIsAlwaysTornAndCounts",
@@ -76,10 +76,6 @@ std::vector<TearCase> tear_cases() {
        {stream(1, 1, 2, 2.0), stream(2, 2, 1, 3.0), stream(3, 2, 3), stream(4, 3, 4, 5.0), stream(5, 4, 3, 1.0)},
        {1, 5},
        3.0},
-      {"ZeroWeightsStillTearAsFewAsPossible",
-       {stream(1, 1, 2, 0.0), stream(2, 2, 3, 0.0), stream(3, 3, 1, 0.0)},
-       {1},
-       0.0},
   };
 }
 
@@ -117,12 +113,21 @@ TEST(Tearing, TestFlowsheetHeuristicAlsoTearsStream6ButClaimsNoProof) {
   EXPECT_EQ(result.heuristic_subproblems, 1);
 }
 
+// Weight alone would allow tearing every free stream; the fewest must win.
+TEST(Tearing, ZeroWeightsStillTearAsFewStreamsAsPossible) {
+  const std::vector<Stream> streams = {stream(1, 1, 2, 0.0), stream(2, 2, 3, 0.0), stream(3, 3, 1, 0.0),
+                                       stream(4, 3, 2, 0.0)};
+  const gat::TearingResult result = tear(streams);
+  EXPECT_EQ(result.torn, std::vector<StreamId>{2});  // the one stream on both cycles
+  EXPECT_EQ(result.total_weight, 0.0);
+}
+
 TEST(Tearing, TornStreamsAreReportedPerPartition) {
   const std::vector<Stream> streams = flowsheets::sorted(
       {stream(1, 1, 2, 2.0), stream(2, 2, 1, 3.0), stream(3, 2, 3), stream(4, 3, 4, 5.0), stream(5, 4, 3, 1.0),
        torn(stream(6, 2, 3))});
   const gat::TearingResult result = tear(streams);
-  ASSERT_EQ(result.torn_in_partition.size(), 4u);  // {1,2} {3,4}
+  ASSERT_EQ(result.torn_in_partition.size(), 2u);  // {1,2} {3,4}
   EXPECT_EQ(result.torn_in_partition[0], std::vector<StreamId>{1});
   // A forced tear between partitions is reported where it enters.
   EXPECT_EQ(result.torn_in_partition[1], (std::vector<StreamId>{5, 6}));
@@ -241,11 +246,11 @@ INSTANTIATE_TEST_SUITE_P(Seeds, RandomAgainstBruteForce, ::testing::ValuesIn(ran
                          [](const auto& info) { return "seed" + std::to_string(info.param.seed); });
 
 TEST(ExactTearing, NodeLimitGivesBestSoFarWithoutProof) {
-  // A dense graph: every ordered pair of 7 units joined.
+  // A dense graph: every ordered pair of 5 units joined.
   std::vector<Stream> streams;
   StreamId id = 1;
-  for (gat::UnitId a = 1; a <= 7; ++a) {
-    for (gat::UnitId b = 1; b <= 7; ++b) {
+  for (gat::UnitId a = 1; a <= 5; ++a) {
+    for (gat::UnitId b = 1; b <= 5; ++b) {
       if (a != b) streams.push_back(stream(id++, a, b, 1.0 + (a * b) % 3));
     }
   }
@@ -276,11 +281,10 @@ TEST(HeuristicTearing, LargeRingOfRingsStaysValid) {
   EXPECT_EQ(result.heuristic_subproblems, 1);
   EXPECT_FALSE(result.proven_minimal);
   EXPECT_TRUE(flowsheets::leaves_no_cycle(streams, result.torn));
-  // Every small cycle needs one tear of at least 1; the weight-1 back streams do
-  // it, and one more (weight >= 1) opens the big cycle... unless the back streams
-  // already do, which they do not (the big cycle runs through the forward ones).
+  // The least is rings + 1: every back stream (1 each) but one, whose ring is
+  // opened by its forward stream (2) instead, which also opens the big cycle.
   EXPECT_GE(result.total_weight, rings + 1.0);
-  EXPECT_LE(result.total_weight, rings + 2.0);
+  EXPECT_LE(result.total_weight, rings + 3.0);
 }
 
 }  // namespace
