@@ -10,17 +10,19 @@
 namespace orb {
 class ObjectBinding {
  public:
-  explicit ObjectBinding(Ior ior) : ior_(std::move(ior)) {}
+  explicit ObjectBinding(Ior ior) : ior_(std::make_shared<const Ior>(std::move(ior))) {}
 
-  const Ior& ior() const { return ior_; }
+  const Ior& ior() const { return *ior_; }
   // The IOR requests go to now: the forward target when one was given, else ior().
-  Ior target() const {
+  Ior target() const { return *current_target(); }
+  // The same without copying it: every request reads it.
+  std::shared_ptr<const Ior> current_target() const {
     std::lock_guard<std::mutex> lock(mutex_);
-    return forwarded_ ? *forwarded_ : ior_;
+    return forwarded_ ? forwarded_ : ior_;
   }
   void forward(Ior to) {
     std::lock_guard<std::mutex> lock(mutex_);
-    forwarded_ = std::make_shared<Ior>(std::move(to));
+    forwarded_ = std::make_shared<const Ior>(std::move(to));
   }
   // Back to the original IOR (a forward target that stopped answering).
   void reset_forward() {
@@ -29,8 +31,8 @@ class ObjectBinding {
   }
 
  private:
-  Ior ior_;
+  std::shared_ptr<const Ior> ior_;
   mutable std::mutex mutex_;
-  std::shared_ptr<Ior> forwarded_;
+  std::shared_ptr<const Ior> forwarded_;
 };
 }  // namespace orb

@@ -236,7 +236,7 @@ ConnectionPool::Lease ConnectionPool::acquire(const std::string& host, std::uint
       idle = std::move(it->second.back());
       it->second.pop_back();
     }
-    if (true || !idle->peer_gone_while_idle()) {
+    if (Clock::now() - idle->idle_since() < check_when_idle_for || !idle->peer_gone_while_idle()) {
       return Lease(*this, key, std::move(idle), true);
     }
   }
@@ -245,6 +245,7 @@ ConnectionPool::Lease ConnectionPool::acquire(const std::string& host, std::uint
 }
 
 void ConnectionPool::give_back(const std::string& key, std::unique_ptr<Connection> connection) {
+  connection->mark_idle();
   std::lock_guard<std::mutex> lock(mutex_);
   auto& list = idle_[key];
   if (list.size() < max_idle_per_endpoint) {

@@ -8,7 +8,8 @@
 //   so the connection is closed and a late reply can never be taken for the next
 //   request's. Several threads calling one endpoint each get a connection of their own.
 // - An idle connection that the peer closed (or sent CloseConnection on) is noticed
-//   when it is taken from the pool and replaced by a new one.
+//   when it is taken from the pool and replaced by a new one. Only connections idle for
+//   more than a moment are checked: back-to-back requests skip the extra system call.
 // - Sends are one send call per message (the kernel may take it in pieces); receives go
 //   through a staging buffer, large bodies straight into the message buffer.
 //
@@ -64,6 +65,8 @@ class Connection {
   giop::Message receive(const giop::MessageReader& reader, const Deadline& deadline);
   // True when the peer has closed the connection or has spoken on it while it was idle.
   bool peer_gone_while_idle() const;
+  void mark_idle() { idle_since_ = Clock::now(); }
+  Clock::time_point idle_since() const { return idle_since_; }
 
  private:
   class SocketSource;
@@ -74,6 +77,7 @@ class Connection {
   std::unique_ptr<unsigned char[]> staging_;
   std::size_t staged_begin_ = 0;
   std::size_t staged_end_ = 0;
+  Clock::time_point idle_since_;
 };
 
 class ConnectionPool {
@@ -109,6 +113,7 @@ class ConnectionPool {
   void give_back(const std::string& key, std::unique_ptr<Connection> connection);
 
   static constexpr std::size_t max_idle_per_endpoint = 16;
+  static constexpr std::chrono::milliseconds check_when_idle_for{2};
   mutable std::mutex mutex_;
   std::map<std::string, std::vector<std::unique_ptr<Connection>>> idle_;
 };

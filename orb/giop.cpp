@@ -1,6 +1,8 @@
 // GIOP message encoding and decoding for the client side.
 #include "orb/giop.h"
 
+#include "orb/buffer_pool.h"
+
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
@@ -113,27 +115,26 @@ bool is_member(CORBA_ULong code_set, const CodeSetComponent& component) {
 // A growing message buffer that never value-initialises what it is about to overwrite.
 class MessageBuffer {
  public:
-  explicit MessageBuffer(std::size_t capacity) : bytes_(new unsigned char[capacity]), capacity_(capacity) {}
+  explicit MessageBuffer(std::size_t capacity) : buffer_(buffer_pool::take(capacity)) {}
   unsigned char* append(std::size_t n, std::size_t limit) {
-    if (size_ + n > capacity_) {
-      const std::size_t capacity = std::min(std::max(size_ + n, capacity_ * 2), std::max(limit, size_ + n));
-      std::unique_ptr<unsigned char[]> bigger(new unsigned char[capacity]);
-      std::memcpy(bigger.get(), bytes_.get(), size_);
-      bytes_ = std::move(bigger);
-      capacity_ = capacity;
+    if (size_ + n > buffer_.capacity) {
+      const std::size_t wanted = std::min(std::max(size_ + n, buffer_.capacity * 2), std::max(limit, size_ + n));
+      buffer_pool::Buffer bigger = buffer_pool::take(wanted);
+      std::memcpy(bigger.bytes.get(), buffer_.bytes.get(), size_);
+      buffer_pool::give_back(std::move(buffer_.bytes), buffer_.capacity);
+      buffer_ = std::move(bigger);
     }
-    unsigned char* at = bytes_.get() + size_;
+    unsigned char* at = buffer_.bytes.get() + size_;
     size_ += n;
     return at;
   }
-  unsigned char* data() { return bytes_.get(); }
+  unsigned char* data() { return buffer_.bytes.get(); }
   std::size_t size() const { return size_; }
-  std::unique_ptr<unsigned char[]> release() { return std::move(bytes_); }
+  std::unique_ptr<unsigned char[]> release() { return std::move(buffer_.bytes); }
 
  private:
-  std::unique_ptr<unsigned char[]> bytes_;
+  buffer_pool::Buffer buffer_;
   std::size_t size_ = 0;
-  std::size_t capacity_;
 };
 
 std::string describe(const MessageHeader& h) {

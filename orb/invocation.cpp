@@ -10,7 +10,9 @@
 #include <algorithm>
 #include <atomic>
 #include <cstring>
-#include <sstream>
+#include <memory>
+#include <optional>
+#include <string>
 
 #include "orb/binding.h"
 #include "orb/connection.h"
@@ -30,31 +32,38 @@ CORBA_ULong next_request_id() {
 
 std::string quoted(const std::string& s) { return "'" + s + "'"; }
 
+// Points the context at the `nth` IIOP profile of `target`; false when it has fewer.
+bool address_profile(RequestContext& request, std::shared_ptr<const Ior> target, std::size_t nth) {
+  const Ior& ior = *target;
+  std::size_t iiop_seen = 0;
+  for (std::size_t i = 0; i < ior.profiles.size(); ++i) {
+    if (ior.profiles[i].tag != TAG_INTERNET_IOP) {
+      continue;
+    }
+    if (iiop_seen == nth && iiop_seen < ior.iiop.size()) {
+      const IiopProfile& profile = ior.iiop[iiop_seen];
+      const int profile_minor = profile.major > 1 ? giop::max_minor_version : profile.minor;
+      request.profile_index = i;
+      request.iiop_index = iiop_seen;
+      request.giop_minor = static_cast<std::uint8_t>(std::clamp(
+          std::min(request.orb->options().max_giop_minor, profile_minor), 0, int{giop::max_minor_version}));
+      request.addressing = giop::Addressing::Key;
+      request.target = std::move(target);
+      return true;
+    }
+    ++iiop_seen;
+  }
+  return false;
+}
+
 // Points the context at `target`'s first IIOP profile.
 void address(RequestContext& request, std::shared_ptr<const Ior> target) {
   const Ior& ior = *target;
-  std::size_t iiop_seen = 0;
-  bool found = false;
-  for (std::size_t i = 0; i < ior.profiles.size() && !found; ++i) {
-    if (ior.profiles[i].tag == TAG_INTERNET_IOP) {
-      if (iiop_seen < ior.iiop.size()) {
-        request.profile_index = i;
-        request.iiop_index = iiop_seen;
-        found = true;
-      }
-      ++iiop_seen;
-    }
-  }
-  if (!found) {
+  // A copy, not a move: `ior` is read for the error below, after a failed call.
+  if (!address_profile(request, target, 0)) {
     throw CORBA_INV_OBJREF("request " + quoted(request.operation) + ": the reference" +
                            (ior.type_id.empty() ? "" : " to " + ior.type_id) + " has no IIOP profile");
   }
-  const IiopProfile& profile = ior.iiop[request.iiop_index];
-  const int profile_minor = profile.major > 1 ? giop::max_minor_version : profile.minor;
-  request.giop_minor = static_cast<std::uint8_t>(
-      std::clamp(std::min(request.orb->options().max_giop_minor, profile_minor), 0, int{giop::max_minor_version}));
-  request.addressing = giop::Addressing::Key;
-  request.target = std::move(target);
 }
 
 // Writes the request header for the context's target with a fresh request id.
@@ -108,6 +117,7 @@ class Invocation {
   RequestContext& context_;
   const Options& options_;
   giop::MessageReader reader_;
+  bool connect_failed_ = false;
 };
 
 std::unique_ptr<CORBA_MarshalInBuffer> Invocation::run() {
@@ -117,7 +127,7 @@ std::unique_ptr<CORBA_MarshalInBuffer> Invocation::run() {
     request_.truncate(context_.header_end);
   }
   std::unique_ptr<ORBostream> resent;
-  for (int hop = 0;; ++hop) {
+  for (int hop = 0;;) {
     ORBostream& message = resent ? *resent : request_;
     giop::patch_message_size(message);
     RequestTrace trace(*context_.orb, context_);
@@ -127,6 +137,12 @@ std::unique_ptr<CORBA_MarshalInBuffer> Invocation::run() {
     } catch (CORBA_SystemException& e) {
       e.detail(e.detail() + where());
       trace.finish(e._name());
+      // Nobody at this address: the reference's next IIOP profile may name another.
+      if (connect_failed_ && address_profile(context_, context_.target, context_.iiop_index + 1)) {
+        connect_failed_ = false;
+        resent = readdressed();
+        continue;
+      }
       throw;
     }
     if (!reply) {
@@ -156,9 +172,9 @@ std::unique_ptr<CORBA_MarshalInBuffer> Invocation::run() {
           if (forward.is_nil()) {
             throw CORBA_INV_OBJREF("LOCATION_FORWARD to a nil reference", CORBA_COMPLETED_NO);
           }
-          auto target = std::make_shared<const Ior>(forward);
+          // Addressed first: a target without an IIOP profile must not become the binding's.
+          address(context_, std::make_shared<const Ior>(forward));
           context_.binding->forward(std::move(forward));
-          address(context_, std::move(target));
           break;
         }
         case giop::ReplyStatus::NeedsAddressingMode: {
@@ -174,12 +190,10 @@ std::unique_ptr<CORBA_MarshalInBuffer> Invocation::run() {
         }
       }
     } catch (CORBA_SystemException& e) {
-      if (e.detail().find(" (request ") == std::string::npos) {
-        e.detail(e.detail() + where());
-      }
+      e.detail(e.detail() + where());
       throw;
     }
-    if (hop + 1 > options_.max_forward_hops) {
+    if (++hop > options_.max_forward_hops) {
       throw CORBA_IMP_LIMIT("more than " + std::to_string(options_.max_forward_hops) +
                                 " LOCATION_FORWARD / NEEDS_ADDRESSING_MODE replies for request " +
                                 quoted(context_.operation),
@@ -212,6 +226,7 @@ std::optional<Reply> Invocation::exchange(const ORBostream& message, RequestTrac
       } catch (const CORBA_TRANSIENT&) {
         // A forward target that cannot be reached: the next attempt goes to the original.
         context_.binding->reset_forward();
+        connect_failed_ = true;
         throw;
       }
     }();
@@ -296,7 +311,7 @@ void Invocation::raise_system_exception(CORBA_MarshalInBuffer& reply) {
                         CORBA_COMPLETED_MAYBE);
   }
   CORBA_SystemException::_raise_by_id(id, minor, static_cast<CORBA_CompletionStatus>(completed),
-                                      "raised by the server" + where());
+                                      "raised by the server");
 }
 }  // namespace
 }  // namespace orb
@@ -314,7 +329,7 @@ CORBA_MarshalOutBuffer* CORBA_Object::_create_request(const char* operation, COR
   context->orb = &CORBA_ORB::instance();
   context->operation = operation;
   context->response_expected = response_expected != 0;
-  orb::address(*context, std::make_shared<const orb::Ior>(context->binding->target()));
+  orb::address(*context, context->binding->current_target());
   orb::RequestContext& request = *context;
   auto buffer = std::make_unique<CORBA_MarshalOutBuffer>(orb::host_little_endian, std::move(context));
   const orb::giop::RequestLayout layout = orb::write_header(*buffer, request);

@@ -76,7 +76,11 @@ CORBA_Object* object_from_ior(Ior ior) {
 CORBA_ORB::CORBA_ORB(orb::Options options, std::ostream& out, std::ostream& log, std::ostream& err)
     : options_(std::move(options)), out_(out), log_(log), err_(err) {}
 
-CORBA_ORB::~CORBA_ORB() = default;
+CORBA_ORB::~CORBA_ORB() {
+  // The process ORB ends with the process; whatever still runs then gets the default one.
+  CORBA_ORB* self = this;
+  configured_orb.compare_exchange_strong(self, nullptr);
+}
 
 CORBA_Object* CORBA_ORB::string_to_object(const char* text) {
   if (text == nullptr) {

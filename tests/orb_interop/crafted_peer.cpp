@@ -52,11 +52,24 @@ class RequestReader {
     pos_ += n;
     return s;
   }
-  void skip_service_contexts() {
+  void service_contexts(ReceivedRequest& r) {
     const std::uint32_t count = ulong();
     for (std::uint32_t i = 0; i < count; ++i) {
-      ulong();
-      skip_octet_sequence();
+      const std::uint32_t id = ulong();
+      const std::uint32_t length = ulong();
+      need(length);
+      r.service_contexts.push_back(id);
+      if (id == 1 && length >= 12) {  // CodeSets: byte order, padding, char and wchar code sets
+        const bool le = m_[pos_] == 1;
+        auto at = [&](std::size_t offset) {
+          std::uint32_t v = 0;
+          for (int b = 0; b < 4; ++b) v |= std::uint32_t{m_[pos_ + offset + b]} << (le ? 8 * b : 8 * (3 - b));
+          return v;
+        };
+        r.char_code_set = at(4);
+        r.wchar_code_set = at(8);
+      }
+      pos_ += length;
     }
   }
   void skip_ior() {
@@ -84,7 +97,7 @@ ReceivedRequest parse_request(const Bytes& message) {
   r.little_endian = (message[6] & 1) != 0;
   RequestReader in(message, r.little_endian);
   if (r.minor <= 1) {
-    in.skip_service_contexts();
+    in.service_contexts(r);
     r.request_id = in.ulong();
     r.response_expected = in.octet() != 0;
     if (r.minor == 1) in.skip(3);
@@ -106,11 +119,11 @@ ReceivedRequest parse_request(const Bytes& message) {
       in.skip_ior();
     }
     r.operation = in.string();
-    in.skip_service_contexts();
+    in.service_contexts(r);
     if (in.position() < message.size()) in.align(8);
   }
-  r.arguments.assign(message.begin() + static_cast<std::ptrdiff_t>(std::min(in.position(), message.size())),
-                     message.end());
+  r.arguments_offset = std::min(in.position(), message.size());
+  r.arguments.assign(message.begin() + static_cast<std::ptrdiff_t>(r.arguments_offset), message.end());
   return r;
 }
 }  // namespace

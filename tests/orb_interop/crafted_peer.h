@@ -27,7 +27,11 @@ struct ReceivedRequest {
   bool response_expected = true;
   std::string operation;
   int addressing = -1;  // GIOP 1.2 TargetAddress discriminator; -1 before 1.2
-  Bytes arguments;      // the body after the request header (1.2: after its alignment)
+  std::vector<std::uint32_t> service_contexts;  // their ids, in order
+  std::uint32_t char_code_set = 0;              // from a CodeSets context, when sent
+  std::uint32_t wchar_code_set = 0;
+  std::size_t arguments_offset = 0;  // where the arguments begin in the message
+  Bytes arguments;                   // the body after the request header (1.2: after its alignment)
   std::uint16_t peer_port = 0;  // where the peer listens (for replies that name it)
 };
 

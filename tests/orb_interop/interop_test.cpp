@@ -287,6 +287,23 @@ TEST(TransportFailure, RefusedConnectionIsTransientNamingTheEndpoint) {
   EXPECT_NE(e->detail().find("refused"), std::string::npos) << e->detail();
 }
 
+TEST(TransportFailure, UnreachableProfileIsSkippedForTheNextOne) {
+  EchoServer server;
+  const orb::Ior echo_ior = orb::parse_ior_string(server.echo_ior());
+  orb::IiopProfile nobody = echo_ior.iiop.at(0);
+  nobody.port = closed_port();
+  orb::Ior two_profiles = echo_ior;
+  two_profiles.profiles.insert(two_profiles.profiles.begin(), orb::encode_iiop_profile(nobody));
+  two_profiles.iiop.insert(two_profiles.iiop.begin(), nobody);
+  Ref<Echo> echo = echo_from_string(orb::to_ior_string(two_profiles));
+  EXPECT_EQ(echo->echo_long(31), 31);
+  orb::Ior only_nobody = two_profiles;
+  only_nobody.profiles.resize(1);
+  only_nobody.iiop.resize(1);
+  CORBA_Object_var unreachable = CORBA_ORB::instance().string_to_object(orb::to_ior_string(only_nobody).c_str());
+  EXPECT_THROW(unreachable->_non_existent(), CORBA_TRANSIENT);
+}
+
 TEST(TransportFailure, ServerDyingDuringACallIsCommFailureMaybe) {
   EchoServer server;
   Ref<Echo> echo = echo_from_string(server.echo_ior());
@@ -311,7 +328,9 @@ TEST(TransportFailure, ServerGoneBetweenCallsIsTransient) {
   Ref<Echo> echo = echo_from_string(server->echo_ior());
   ASSERT_EQ(echo->echo_long(1), 1);
   server.reset();
-  // The idle connection is noticed closed; no request went out, so TRANSIENT NO.
+  std::this_thread::sleep_for(50ms);
+  // The connection, idle for a while, is checked and found closed before any request
+  // goes out on it: TRANSIENT NO.
   auto e = system_exception_of([&] { echo->ping(); });
   ASSERT_NE(e, nullptr);
   EXPECT_STREQ(e->_name(), "TRANSIENT");

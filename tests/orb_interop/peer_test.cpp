@@ -1,10 +1,17 @@
 // The transport against a peer that answers with crafted bytes. Each case names the
 // outcome: a correct result, or the system exception and completion status, within a
-// bounded time. Run with -ORBrequestTimeout 1500 -ORBmaxMessageSize 4194304.
+// bounded time. Run with -ORBrequestTimeout 1500 -ORBmaxMessageSize 4194304
+// -ORBconnectTimeout 500.
 #include <gtest/gtest.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
 #include <chrono>
+#include <cstring>
 #include <functional>
+#include <mutex>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -292,4 +299,128 @@ TEST(CraftedReplies, ReconnectingIsOneNewConnection) {
   EXPECT_EQ(peer.connections(), 2);
 }
 
+}  // namespace
+
+namespace {
+// ---------------------------------------------------------------------------------------
+// What the client writes: the request header of each version, the CodeSets context the
+// target's code sets call for, and arguments starting 8-aligned in every version.
+
+struct LayoutCase {
+  const char* name;
+  int minor;
+  std::optional<orb::CodeSetsInfo> server_code_sets;
+  std::uint32_t expected_char = 0;  // 0: no CodeSets context expected
+  std::uint32_t expected_wchar = 0;
+};
+void PrintTo(const LayoutCase& c, std::ostream* os) { *os << c.name; }
+
+orb::CodeSetsInfo code_sets(std::uint32_t char_native, std::vector<CORBA_ULong> char_conversions,
+                            std::uint32_t wchar_native) {
+  orb::CodeSetsInfo info;
+  info.for_char.native_code_set = char_native;
+  info.for_char.conversion_code_sets = std::move(char_conversions);
+  info.for_wchar.native_code_set = wchar_native;
+  return info;
+}
+
+constexpr std::uint32_t latin1 = 0x00010001, utf8 = 0x05010001, utf16 = 0x00010109, ucs4 = 0x00010106;
+
+class RequestLayout : public ::testing::TestWithParam<LayoutCase> {};
+
+TEST_P(RequestLayout, HeaderCodeSetsAndAlignedArguments) {
+  const LayoutCase& c = GetParam();
+  std::mutex mutex;
+  std::optional<ReceivedRequest> seen;
+  CraftedPeer peer({answer_each([&](const ReceivedRequest& r) {
+    {
+      std::lock_guard<std::mutex> lock(mutex);
+      seen = r;
+    }
+    return MessageBuilder(r.minor, true, Reply).reply_header(r.request_id, NoException).dbl(0.5).ulong(9).string("zz").finish();
+  })});
+  orb::IiopProfile profile;
+  profile.minor = static_cast<std::uint8_t>(c.minor);
+  profile.host = "127.0.0.1";
+  profile.port = peer.port();
+  profile.object_key.assign(c.name, c.name + std::strlen(c.name));  // keys of several lengths
+  profile.code_sets = c.server_code_sets;
+  orb::Ior ior;
+  ior.type_id = Echo::repository_id;
+  ior.profiles.push_back(orb::encode_iiop_profile(profile));
+  ior.iiop.push_back(profile);
+  CORBA_Object_var obj = CORBA_ORB::instance().string_to_object(orb::to_ior_string(ior).c_str());
+  auto* echo = dynamic_cast<Echo*>(obj.in());
+  ASSERT_NE(echo, nullptr);
+
+  CORBA_Long d_out = 0;
+  std::string c_out;
+  EXPECT_EQ(echo->mixed(7, 0.25, "ab", -3, d_out, c_out), 0.5);
+  EXPECT_EQ(d_out, 9);
+  EXPECT_EQ(c_out, "zz");
+
+  std::lock_guard<std::mutex> lock(mutex);
+  ASSERT_TRUE(seen);
+  EXPECT_EQ(seen->minor, std::min(c.minor, CORBA_ORB::instance().options().max_giop_minor));
+  EXPECT_EQ(seen->operation, "mixed");
+  EXPECT_TRUE(seen->response_expected);
+  EXPECT_EQ(seen->arguments_offset % 8, 0u);
+  const bool context_expected = c.expected_char != 0 && seen->minor >= 1;
+  EXPECT_EQ(seen->service_contexts, context_expected ? std::vector<std::uint32_t>{1} : std::vector<std::uint32_t>{});
+  if (context_expected) {
+    EXPECT_EQ(seen->char_code_set, c.expected_char);
+    EXPECT_EQ(seen->wchar_code_set, c.expected_wchar);
+  }
+  // octet 7, padding to 8, double 0.25, string "ab", long -3: alignment from the arguments' start.
+  const Bytes expected = {7, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0xd0, 0x3f, 3, 0, 0, 0, 'a', 'b', 0, 0, 0xfd, 0xff, 0xff, 0xff};
+  EXPECT_EQ(seen->arguments, expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Versions, RequestLayout,
+    ::testing::Values(LayoutCase{"giop_1_0", 0, std::nullopt},
+                      LayoutCase{"giop_1_1_without_code_sets", 1, std::nullopt},
+                      LayoutCase{"giop_1_1_latin1_server", 1, code_sets(latin1, {utf8}, utf16), latin1, utf16},
+                      LayoutCase{"giop_1_2_without_code_sets", 2, std::nullopt},
+                      LayoutCase{"giop_1_2_utf8_server_converting_latin1", 2, code_sets(utf8, {latin1}, utf16), latin1,
+                                 utf16},
+                      LayoutCase{"giop_1_2_utf8_only_server", 2, code_sets(utf8, {}, ucs4), utf8, ucs4}),
+    [](const ::testing::TestParamInfo<LayoutCase>& info) { return info.param.name; });
+
+// A listener whose accept queue is full drops further connection attempts unanswered.
+TEST(ConnectTimeout, UnansweredConnectIsTransientWithinTheTimeout) {
+  const long timeout = CORBA_ORB::instance().options().connect_timeout_ms;
+  ASSERT_LE(timeout, 2000) << "run with a short -ORBconnectTimeout";
+  const int listener = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  sockaddr_in address{};
+  address.sin_family = AF_INET;
+  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  socklen_t length = sizeof address;
+  ASSERT_EQ(::bind(listener, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+  ASSERT_EQ(::listen(listener, 0), 0);
+  ASSERT_EQ(::getsockname(listener, reinterpret_cast<sockaddr*>(&address), &length), 0);
+  std::vector<int> fillers;
+  for (int i = 0; i < 4; ++i) {
+    const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
+    ::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address);
+    fillers.push_back(fd);
+  }
+  std::this_thread::sleep_for(50ms);
+  const std::string endpoint = "127.0.0.1:" + std::to_string(ntohs(address.sin_port));
+  CORBA_Object_var obj = CORBA_ORB::instance().string_to_object(("corbaloc:iiop:1.2@" + endpoint + "/X").c_str());
+  const auto start = std::chrono::steady_clock::now();
+  try {
+    obj->_non_existent();
+    ADD_FAILURE() << "connected";
+  } catch (const CORBA_TRANSIENT& e) {
+    EXPECT_EQ(e.completed(), CORBA_COMPLETED_NO);
+    EXPECT_NE(e.detail().find(endpoint), std::string::npos) << e.detail();
+    EXPECT_NE(e.detail().find("no answer within"), std::string::npos) << e.detail();
+  }
+  const auto elapsed = std::chrono::steady_clock::now() - start;
+  EXPECT_GE(elapsed, std::chrono::milliseconds(timeout - 50));
+  EXPECT_LT(elapsed, std::chrono::milliseconds(timeout) + 5s);
+  for (int fd : fillers) ::close(fd);
+  ::close(listener);
+}
 }  // namespace
