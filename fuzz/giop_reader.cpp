@@ -2,6 +2,7 @@
 // messages with fragments joined and a size limit, then each Reply or LocateReply
 // header and the body that _invoke reads for its status (exception bodies, forward
 // references, an addressing disposition).
+#include <algorithm>
 #include <optional>
 
 #include "fuzz/exception_replies.h"
@@ -84,9 +85,35 @@ void check_message(const giop::Message& message) {
   require(message.fragments >= 1, "Message: made of no fragment");
 }
 
+// The message the reader should have made of the `size` bytes it consumed: the first
+// message's header and body, then the data of every Fragment after its header (and,
+// from GIOP 1.2 on, after its request id), with the header rewritten as unfragmented.
+void check_joined(const giop::Message& message, const std::uint8_t* consumed, std::size_t size) {
+  const bool with_request_id = message.header.minor >= 2;
+  std::vector<std::uint8_t> expected;
+  int fragments = 0;
+  for (std::size_t at = 0; at < size; ++fragments) {
+    const giop::MessageHeader h = giop::decode_header(consumed + at);
+    const std::size_t skip = at == 0 ? 0 : giop::header_size + (with_request_id ? 4 : 0);
+    const std::size_t end = at + giop::header_size + h.body_size;
+    require(end <= size && at + skip <= end, "Message: consumed bytes do not end with a whole message");
+    expected.insert(expected.end(), consumed + at + skip, consumed + end);
+    at = end;
+  }
+  require(fragments == message.fragments, "Message: joined " + std::to_string(message.fragments) +
+                                              " messages, the bytes it took hold " + std::to_string(fragments));
+  require(expected.size() == message.size, "Message: joined size differs from the fragments' data");
+  require(std::equal(expected.begin() + giop::header_size, expected.end(), message.bytes.get() + giop::header_size),
+          "Message: joined body differs from the fragments' data");
+  require(std::equal(expected.begin(), expected.begin() + 6, message.bytes.get()) &&
+              expected[7] == message.bytes[7] && (expected[6] & ~0x02) == message.bytes[6],
+          "Message: header bytes other than the fragment flag and size changed");
+}
+
 std::string message_body(const giop::Message& message) {
   const giop::MessageHeader& h = message.header;
-  (void)giop::hex_dump(message.bytes.get(), message.size);
+  // The dump's code is the same for every row: the first rows are enough.
+  (void)giop::hex_dump(message.bytes.get(), std::min<std::size_t>(message.size, 1024));
   ORBistream in(message.bytes.get(), message.size, h.little_endian);
   in.seek(giop::header_size);
   switch (h.type) {
@@ -106,12 +133,14 @@ std::string giop_reader(const std::uint8_t* data, std::size_t size) {
   std::string account;
   for (int i = 0; i < messages_per_input && source.remaining() > 0; ++i) {
     std::optional<giop::Message> message;
+    const std::size_t start = size - source.remaining();
     append(account, outcome_of([&] {
              message = reader.read(source);
              return std::string("message");
            }));
     if (!message) break;  // the stream is out of step after a refused message
     check_message(*message);
+    check_joined(*message, data + start, size - source.remaining() - start);
     append(account, outcome_of([&] { return message_body(*message); }));
   }
   return account;

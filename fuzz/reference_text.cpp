@@ -6,6 +6,7 @@
 #include "fuzz/fuzz_support.h"
 #include "orb/giop.h"
 #include "orb/ior.h"
+#include "orb/orb.h"
 
 namespace fuzz {
 namespace {
@@ -55,6 +56,21 @@ std::string parse_corbaname_text(std::string_view text) {
   check_location(orb::parse_corbaname(text).naming_context, "corbaname");
   return "ok";
 }
+
+// The way a client meets a reference text: the ORB's string-to-object operation (a
+// corbaname is resolved through the naming service, which offline_network.cpp keeps
+// out of reach). What it makes must come back the same through object_to_string.
+std::string resolve_text(std::string_view text) {
+  CORBA_ORB& orb = CORBA_ORB::instance();
+  const CORBA_Object_var object = orb.string_to_object(std::string(text).c_str());
+  if (object.in() == nullptr) return "nil";
+  const CORBA_String_var stringified = orb.object_to_string(object);
+  const CORBA_Object_var again = orb.string_to_object(stringified);
+  const CORBA_String_var restringified = orb.object_to_string(again);
+  require(std::string_view(stringified.in()) == restringified.in(),
+          "string_to_object: the object's text changes when it is resolved again");
+  return "ok";
+}
 }  // namespace
 
 std::string reference_text(const std::uint8_t* data, std::size_t size) {
@@ -65,6 +81,7 @@ std::string reference_text(const std::uint8_t* data, std::size_t size) {
   append(account, "IOR " + outcome_of([&] { return parse_ior_text(text); }));
   append(account, "corbaloc " + outcome_of([&] { return parse_corbaloc_text(text); }));
   append(account, "corbaname " + outcome_of([&] { return parse_corbaname_text(text); }));
+  append(account, "string_to_object " + outcome_of([&] { return resolve_text(text); }));
   return account;
 }
 }  // namespace fuzz

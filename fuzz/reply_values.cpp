@@ -214,6 +214,10 @@ std::string reply_values(const std::uint8_t* data, std::size_t size) {
   auto message = std::make_unique<unsigned char[]>(offset + body_size);
   if (body_size != 0) std::memcpy(message.get() + offset, data + 2, body_size);
   CORBA_MarshalInBuffer in(std::move(message), offset + body_size, little_endian, offset);
-  return std::string(to_string(value)) + " " + outcome_of([&] { return decode(value, in); });
+  try {
+    return std::string(to_string(value)) + " " + outcome_of([&] { return decode(value, in); });
+  } catch (const InvariantBroken& e) {
+    throw InvariantBroken(std::string(to_string(value)) + ": " + e.what());
+  }
 }
 }  // namespace fuzz

@@ -14,9 +14,12 @@ bool is_reference(ReplyValue value) {
 
 std::optional<ReplyValue> cape_value(const std::string& repository_id) {
   static const std::pair<const char*, ReplyValue> known[] = {
-      {"IDL:CapeBAD_INV_ORDER:1.0", ReplyValue::CapeBadInvOrder}, {"IDL:CapeBAD_PARAM:1.0", ReplyValue::CapeBadParam},
-      {"IDL:CapeIMP_LIMIT:1.0", ReplyValue::CapeImpLimit},        {"IDL:CapeNO_IMPLEMENT:1.0", ReplyValue::CapeNoImplement},
-      {"IDL:CapeNO_CONVERGE:1.0", ReplyValue::CapeNoConverge},    {"IDL:CapeUNKNOWN:1.0", ReplyValue::CapeUnknown}};
+      {"IDL:CapeBAD_INV_ORDER:1.0", ReplyValue::CapeBadInvOrder},
+      {"IDL:CapeBAD_PARAM:1.0", ReplyValue::CapeBadParam},
+      {"IDL:CapeIMP_LIMIT:1.0", ReplyValue::CapeImpLimit},
+      {"IDL:CapeNO_IMPLEMENT:1.0", ReplyValue::CapeNoImplement},
+      {"IDL:CapeNO_CONVERGE:1.0", ReplyValue::CapeNoConverge},
+      {"IDL:CapeUNKNOWN:1.0", ReplyValue::CapeUnknown}};
   for (const auto& [id, value] : known) {
     if (repository_id == id) return value;
   }
@@ -56,8 +59,10 @@ GatSession::GatSession(RawGiopClient& client, std::uint8_t giop_minor, SeedCorpu
 std::vector<std::uint8_t> GatSession::exchange(const ORBostream& request, const std::string& name) {
   client_.send(request);
   std::vector<std::uint8_t> raw = client_.receive();
-  corpus_.add("giop_reader", label_ + "_" + name, raw);
-  received_.push_back(raw);
+  if (recording_) {
+    corpus_.add("giop_reader", label_ + "_" + name, raw);
+    received_.push_back(raw);
+  }
   return raw;
 }
 
@@ -90,7 +95,7 @@ Reply GatSession::call(const orb::Ior& target, const std::string& operation, std
   in.seek(giop::header_size);
   reply.header = giop::read_reply_header(in, reply.message.header.minor);
   reply.body_offset = in.position();
-  record_reply(reply, operation, result);
+  if (recording_) record_reply(reply, operation, result);
   return reply;
 }
 

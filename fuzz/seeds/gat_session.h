@@ -43,6 +43,10 @@ class GatSession {
   // decodes the body as (nothing for a void operation).
   Reply call(const orb::Ior& target, const std::string& operation, std::optional<ReplyValue> result,
              const WriteArguments& write_arguments = {});
+  // While off, replies are checked but not kept: the bulk requests that only build a
+  // large flowsheet.
+  void set_recording(bool on) { recording_ = on; }
+
   // Sends a LocateRequest for `target` and records the LocateReply.
   void locate(const orb::Ior& target, const std::string& name);
 
@@ -60,6 +64,7 @@ class GatSession {
   SeedCorpus& corpus_;
   std::string label_;
   CORBA_ULong next_request_id_ = 1;
+  bool recording_ = true;
   std::vector<std::vector<std::uint8_t>> received_;
 };
 }  // namespace fuzz::seeds

@@ -23,8 +23,9 @@ void SeedCorpus::add(const std::string& target, const std::string& name, const s
   for (char& c : file_name) {
     if (!std::isalnum(static_cast<unsigned char>(c)) && c != '.' && c != '-' && c != '_') c = '_';
   }
-  fs::path path = fs::path(root_) / target / file_name;
-  for (int n = 2; fs::exists(path); ++n) path = fs::path(root_) / target / (file_name + "-" + std::to_string(n));
+  const int taken = names_taken_[target + "/" + file_name]++;
+  if (taken != 0) file_name += "-" + std::to_string(taken + 1);
+  const fs::path path = fs::path(root_) / target / file_name;
   std::ofstream out(path, std::ios::binary);
   out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
   if (!out) throw std::runtime_error("cannot write seed " + path.string());

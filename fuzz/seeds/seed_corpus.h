@@ -24,6 +24,7 @@ class SeedCorpus {
  private:
   std::string root_;
   std::map<std::string, std::size_t> counts_;
+  std::map<std::string, int> names_taken_;  // "<target>/<name>": how often
 };
 
 // The fuzz targets, named as their folders and executables (fuzz_<name>).

@@ -12,8 +12,9 @@ struct Stream {
 };
 // The clients' test flowsheet: units 1 to 6 in one cycle closed by stream 6, unit 0
 // outside.
-constexpr Stream test_flowsheet[] = {{1, 1, 2, 10.0}, {4, 4, 5, 10.0}, {2, 2, 3, 10.0}, {8, 3, 0, 10.0}, {3, 3, 4, 10.0},
-                                     {6, 6, 1, 0.0},  {7, 0, 1, 10.0}, {9, 5, 0, 10.0}, {5, 5, 6, 10.0}};
+constexpr Stream test_flowsheet[] = {{1, 1, 2, 10.0}, {4, 4, 5, 10.0}, {2, 2, 3, 10.0},
+                                     {8, 3, 0, 10.0}, {3, 3, 4, 10.0}, {6, 6, 1, 0.0},
+                                     {7, 0, 1, 10.0}, {9, 5, 0, 10.0}, {5, 5, 6, 10.0}};
 // Streams of the chain whose identifier lists come back in fragments: omniORB splits
 // a message that outgrows its buffer.
 constexpr CORBA_Long long_chain = 6000;
@@ -41,11 +42,14 @@ void identification_and_report(GatSession& s, const orb::Ior& component) {
   s.call(component, "GetParameterList", V::ParameterInfoSeq);
   s.call(component, "ReportAvailable", V::Boolean);
   s.call(component, "GetLineCount", V::Long);
-  s.call(component, "GetLine", V::ReportLine, longs({0}));
+  s.call(component, "GetLine", V::ReportLine, longs({1}));
+  s.call(component, "GetLine", V::ReportLine, longs({0}));  // lines count from 1: refused
 }
 
 void load_test_flowsheet(GatSession& s, const orb::Ior& flowsheet) {
-  for (const Stream& stream : test_flowsheet) s.call(flowsheet, "AddStream", {}, longs({stream.id, stream.from, stream.to}));
+  for (const Stream& stream : test_flowsheet) {
+    s.call(flowsheet, "AddStream", {}, longs({stream.id, stream.from, stream.to}));
+  }
   for (const Stream& stream : test_flowsheet) {
     s.call(flowsheet, "AddStreamWeight", {}, [stream](ORBostream& out) { out << stream.id << stream.weight; });
   }
@@ -97,8 +101,6 @@ void analyses(GatSession& s, const orb::Ior& flowsheet_factory, const orb::Ior& 
   s.call(tearing, "GetTornStreams", V::LongSeq);
   s.call(tearing, "GetName", V::String);
   s.call(tearing, "GetParameterList", V::ParameterInfoSeq);
-  s.call(tearing, "GetLineCount", V::Long);
-  s.call(tearing, "GetLine", V::ReportLine, longs({0}));
   s.call(tearing, "CreateAndCompleteOpenPartitionGraph", V::OpenPartitionGraph,
          [flowsheet_factory](ORBostream& out) {
            out << "open partitions";
@@ -137,7 +139,9 @@ void long_chain_flowsheet(GatSession& s, const orb::Ior& flowsheet_factory) {
   const orb::Ior chain = s.call(flowsheet_factory, "CreateFlowsheet", V::NumericFlowsheet,
                                 kind_and_name(CapeState0, "long chain"))
                              .reference("CreateFlowsheet");
+  s.set_recording(false);
   for (CORBA_Long id = 1; id <= long_chain; ++id) s.call(chain, "AddStream", {}, longs({id, id, id + 1}));
+  s.set_recording(true);
   s.call(chain, "GetSetOfStream", V::LongSeq);
   s.call(chain, "GetSetOfUnit", V::LongSeq);
   s.call(chain, "Destroy", V::Boolean);
@@ -183,7 +187,8 @@ std::vector<std::string> fault_specs() {
       "GetComponentName@4=cape:CapeNO_IMPLEMENT:0:1:ICapeUtilityIdentification:GetComponentName:not here:none",
       "GetComponentName@5=cape:CapeNO_CONVERGE:-5:1:ICapeUtilityIdentification:GetComponentName:diverged: twice:none",
       "GetComponentName@6=cape:CapeUNKNOWN:2147483647:2:ICapeUtilityIdentification:GetComponentName:what:none",
-      "GetComponentDescription=cape:CapeBAD_PARAM:7:3:ICapeUtilityIdentification:GetComponentDescription:out of range:none",
+      // A completion status of 3: the CapeTriState range check inside an exception.
+      "GetComponentDescription=cape:CapeBAD_PARAM:7:3:ICapeUtilityIdentification:GetComponentDescription:3:none",
       "GetVersionNumber@1=system:TRANSIENT:3:NO",
       "GetVersionNumber@2=system:BAD_PARAM:5:YES",
       "GetVersionNumber@3=system:NO_MEMORY:0:MAYBE",
@@ -204,7 +209,7 @@ void record_fault_session(GatSession& s, const orb::Ior& component) {
   for (int i = 0; i < 6; ++i) s.call(component, "GetComponentName", V::String);
   s.call(component, "GetComponentDescription", V::String);
   for (int i = 0; i < 4; ++i) s.call(component, "GetVersionNumber", V::String);
-  s.call(component, "GetLine", V::ReportLine, longs({0}));
+  s.call(component, "GetLine", V::ReportLine, longs({1}));
   s.call(component, "GetLineCount", V::Long);
   s.call(component, "ReportAvailable", V::Boolean);
   s.call(component, "CreateFlowsheetFactory", V::FlowsheetFactory, text("Flowsheet Service"));

@@ -89,7 +89,7 @@ class BranchAndBound {
   std::vector<std::int32_t> cycle_with_fewest_free_arcs() {
     const std::int32_t unreached = std::numeric_limits<std::int32_t>::max();
     std::int32_t best_cost = unreached;
-    std::int32_t best_start = -1, best_closing = -1;
+    std::int32_t best_start = -1;
     std::vector<std::int32_t> best_cycle;
     for (std::int32_t start = 0; start < problem_.node_count; ++start) {
       std::fill(dist_.begin(), dist_.end(), unreached);
@@ -123,7 +123,6 @@ class BranchAndBound {
       if (closing >= 0 && closing_cost < best_cost) {
         best_cost = closing_cost;
         best_start = start;
-        best_closing = closing;
         best_cycle.clear();
         best_cycle.push_back(closing);
         for (std::int32_t v = problem_.arcs[static_cast<std::size_t>(closing)].tail; v != best_start;) {
@@ -134,7 +133,6 @@ class BranchAndBound {
         if (best_cost <= 1) break;  // cannot get fewer than one free arc (zero means no way out)
       }
     }
-    (void)best_closing;
     return best_cycle;
   }
 

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <limits>
 #include <numeric>
+#include <optional>
+#include <random>
 #include <queue>
 #include <stdexcept>
 #include <utility>
@@ -12,8 +14,10 @@ namespace {
 
 constexpr double infinity = std::numeric_limits<double>::infinity();
 
-// Step 1: a position for every node, 0..n-1 in the greedy order.
-std::vector<double> greedy_order(const TearProblem& problem, const LocalDigraph& graph) {
+// Step 1: a position for every node, 0..n-1 in the greedy order. `bias` scales
+// each node's priority (all 1 for the plain greedy order; restarts perturb it).
+std::vector<double> greedy_order(const TearProblem& problem, const LocalDigraph& graph,
+                                 const std::vector<double>& bias) {
   const auto n = static_cast<std::size_t>(problem.node_count);
   std::vector<char> removed(n, 0);
   std::vector<std::int32_t> in_degree(n, 0), out_degree(n, 0), fixed_in(n, 0);
@@ -28,10 +32,14 @@ std::vector<double> greedy_order(const TearProblem& problem, const LocalDigraph&
   }
 
   // Entries go stale when a node's weights change; a stale entry no longer matches.
-  using Candidate = std::pair<double, std::int32_t>;  // (out - in weight, -node): largest first
+  using Candidate = std::pair<double, std::int32_t>;  // (priority, -node): largest first
   std::priority_queue<Candidate> candidates;
+  auto priority = [&](std::size_t v) {
+    const double delta = out_weight[v] - in_weight[v];
+    return delta >= 0 ? delta * bias[v] : delta / bias[v];
+  };
   auto offer = [&](std::size_t v) {
-    if (!removed[v] && fixed_in[v] == 0) candidates.push({out_weight[v] - in_weight[v], -static_cast<std::int32_t>(v)});
+    if (!removed[v] && fixed_in[v] == 0) candidates.push({priority(v), -static_cast<std::int32_t>(v)});
   };
   std::vector<std::int32_t> sinks, sources;
   for (std::size_t v = 0; v < n; ++v) {
@@ -82,7 +90,7 @@ std::vector<double> greedy_order(const TearProblem& problem, const LocalDigraph&
         const auto [delta, negative_node] = candidates.top();
         candidates.pop();
         const auto u = static_cast<std::size_t>(-negative_node);
-        if (!removed[u] && fixed_in[u] == 0 && delta == out_weight[u] - in_weight[u]) {
+        if (!removed[u] && fixed_in[u] == 0 && delta == priority(u)) {
           v = -negative_node;
           break;
         }
@@ -172,8 +180,18 @@ void renumber(std::vector<double>& position) {
   for (std::size_t rank = 0; rank < order.size(); ++rank) position[static_cast<std::size_t>(order[rank])] = static_cast<double>(rank);
 }
 
-// Step 3: puts back torn arcs whose head cannot reach their tail.
-void put_back_needless(const TearProblem& problem, const LocalDigraph& graph, std::vector<char>& torn) {
+// Step 3: puts back torn arcs, heaviest first, whose head cannot reach their
+// tail through the arcs kept. The kept arcs all point forward in the order, so
+// the search from the head stays between the two ends; when an arc goes back,
+// the nodes found move behind its tail and the kept arcs point forward again.
+// Gives up (keeping the rest torn) once `budget` steps are spent.
+void put_back_needless(const TearProblem& problem, const LocalDigraph& graph, const std::vector<double>& position,
+                       std::vector<char>& torn, std::uint64_t budget) {
+  const auto n = static_cast<std::size_t>(problem.node_count);
+  std::vector<std::int32_t> order(n), rank(n);
+  for (std::size_t v = 0; v < n; ++v) order[static_cast<std::size_t>(position[v])] = static_cast<std::int32_t>(v);
+  for (std::size_t r = 0; r < n; ++r) rank[static_cast<std::size_t>(order[r])] = static_cast<std::int32_t>(r);
+
   std::vector<std::int32_t> candidates;
   for (std::size_t i = 0; i < torn.size(); ++i) {
     if (torn[i]) candidates.push_back(static_cast<std::int32_t>(i));
@@ -181,20 +199,28 @@ void put_back_needless(const TearProblem& problem, const LocalDigraph& graph, st
   std::stable_sort(candidates.begin(), candidates.end(), [&](std::int32_t a, std::int32_t b) {
     return problem.arcs[static_cast<std::size_t>(a)].weight > problem.arcs[static_cast<std::size_t>(b)].weight;
   });
-  std::vector<std::uint32_t> seen(static_cast<std::size_t>(problem.node_count), 0);
+  std::vector<std::uint32_t> seen(n, 0);
   std::uint32_t stamp = 0;
-  std::vector<std::int32_t> stack;
+  std::vector<std::int32_t> stack, found, rest;
+  std::uint64_t spent = 0;
   for (std::int32_t candidate : candidates) {
     const TearArc& a = problem.arcs[static_cast<std::size_t>(candidate)];
+    const std::int32_t low = rank[static_cast<std::size_t>(a.head)], high = rank[static_cast<std::size_t>(a.tail)];
+    if (low > high) {  // already forward after earlier moves
+      torn[static_cast<std::size_t>(candidate)] = 0;
+      continue;
+    }
     ++stamp;
     stack.assign(1, a.head);
+    found.assign(1, a.head);
     seen[static_cast<std::size_t>(a.head)] = stamp;
     bool closes_cycle = false;
     while (!stack.empty() && !closes_cycle) {
       const std::int32_t v = stack.back();
       stack.pop_back();
       for (const Arc& arc : graph.out_arcs(v)) {
-        if (torn[static_cast<std::size_t>(arc.stream)]) continue;
+        ++spent;
+        if (torn[static_cast<std::size_t>(arc.stream)] || rank[static_cast<std::size_t>(arc.head)] > high) continue;
         if (arc.head == a.tail) {
           closes_cycle = true;
           break;
@@ -203,34 +229,163 @@ void put_back_needless(const TearProblem& problem, const LocalDigraph& graph, st
         if (mark != stamp) {
           mark = stamp;
           stack.push_back(arc.head);
+          found.push_back(arc.head);
         }
       }
     }
-    if (!closes_cycle) torn[static_cast<std::size_t>(candidate)] = 0;
+    if (!closes_cycle) {
+      torn[static_cast<std::size_t>(candidate)] = 0;
+      // Window low..high: the nodes not found keep their order, then the found ones.
+      rest.clear();
+      found.clear();
+      for (std::int32_t r = low; r <= high; ++r) {
+        const std::int32_t v = order[static_cast<std::size_t>(r)];
+        (seen[static_cast<std::size_t>(v)] == stamp ? found : rest).push_back(v);
+      }
+      std::int32_t r = low;
+      for (const std::vector<std::int32_t>* part : {&rest, &found}) {
+        for (std::int32_t v : *part) {
+          order[static_cast<std::size_t>(r)] = v;
+          rank[static_cast<std::size_t>(v)] = r++;
+        }
+      }
+      spent += static_cast<std::uint64_t>(high - low + 1);
+    }
+    if (spent > budget) return;
   }
+}
+
+// Step 2b: each window of `window` consecutive nodes in the order is rearranged
+// optimally (dynamic programming over its subsets; arcs leaving the window do not
+// depend on the order inside it). Windows overlap by half. Positions must be
+// ranks; returns the weight gained.
+double improve_windows(const TearProblem& problem, const LocalDigraph& graph, std::vector<double>& position,
+                       const HeuristicOptions& options) {
+  const auto n = static_cast<std::size_t>(problem.node_count);
+  // The widest window the work limit allows; narrower than 4 gains too little.
+  auto work = [&](std::size_t width) { return (std::uint64_t{1} << width) * width * 4 * (2 * n / width + 1); };
+  // Beyond the small subproblems a pass may spend a few dozen steps per arc.
+  const std::uint64_t budget = problem.arcs.size() <= options.restart_arc_limit
+                                   ? options.window_work
+                                   : std::min<std::uint64_t>(options.window_work, 32 * problem.arcs.size());
+  std::size_t k = std::min<std::size_t>(static_cast<std::size_t>(std::max(options.window, 0)), n);
+  while (k >= 4 && work(k) > budget) --k;
+  if (k < 4) return 0;
+  const std::size_t step = k / 2;
+
+  std::vector<std::int32_t> order(n);
+  for (std::size_t v = 0; v < n; ++v) order[static_cast<std::size_t>(position[v])] = static_cast<std::int32_t>(v);
+  std::vector<std::int32_t> local(n, -1);
+  struct Inner {
+    std::uint32_t to;  // local index
+    double weight;
+  };
+  std::vector<std::vector<Inner>> inner(k);
+  std::vector<std::uint32_t> must_precede(k);  // locals this one has a fixed arc to
+  std::vector<double> best(std::size_t{1} << k);
+  std::vector<std::uint8_t> last(std::size_t{1} << k);
+  double gained = 0;
+
+  for (std::size_t first = 0; first + 1 < n; first += step) {
+    const std::size_t size = std::min(k, n - first);
+    for (std::size_t i = 0; i < size; ++i) local[static_cast<std::size_t>(order[first + i])] = static_cast<std::int32_t>(i);
+    double current = 0;
+    for (std::size_t i = 0; i < size; ++i) {
+      inner[i].clear();
+      must_precede[i] = 0;
+      for (const Arc& arc : graph.out_arcs(order[first + i])) {
+        const std::int32_t j = local[static_cast<std::size_t>(arc.head)];
+        if (j < 0) continue;
+        const TearArc& a = problem.arcs[static_cast<std::size_t>(arc.stream)];
+        inner[i].push_back({static_cast<std::uint32_t>(j), a.weight});
+        if (a.fixed) must_precede[i] |= 1u << j;
+        if (static_cast<std::size_t>(j) < i) current += a.weight;
+      }
+    }
+    // best[S]: least backward weight with the locals in S placed first, in some order.
+    const std::uint32_t full = (1u << size) - 1;
+    std::fill(best.begin(), best.begin() + full + 1, infinity);
+    best[0] = 0;
+    for (std::uint32_t placed = 0; placed < full; ++placed) {
+      if (best[placed] == infinity) continue;
+      for (std::size_t v = 0; v < size; ++v) {
+        const std::uint32_t bit = 1u << v;
+        if ((placed & bit) || (must_precede[v] & placed)) continue;
+        double cost = best[placed];
+        for (const Inner& e : inner[v]) {
+          if (placed & (1u << e.to)) cost += e.weight;  // points back to a node placed earlier
+        }
+        if (cost < best[placed | bit]) {
+          best[placed | bit] = cost;
+          last[placed | bit] = static_cast<std::uint8_t>(v);
+        }
+      }
+    }
+    if (best[full] < current - 1e-12 * std::max(1.0, current)) {
+      gained += current - best[full];
+      std::vector<std::int32_t> arranged(size);
+      for (std::uint32_t placed = full, slot = static_cast<std::uint32_t>(size); placed != 0;) {
+        const std::uint8_t v = last[placed];
+        arranged[--slot] = order[first + v];
+        placed &= ~(1u << v);
+      }
+      for (std::size_t i = 0; i < size; ++i) {
+        order[first + i] = arranged[i];
+        position[static_cast<std::size_t>(arranged[i])] = static_cast<double>(first + i);
+      }
+    }
+    for (std::size_t i = 0; i < size; ++i) local[static_cast<std::size_t>(order[first + i])] = -1;
+    if (first + size >= n) break;
+  }
+  return gained;
+}
+
+// The arcs pointing backward in the order, less those step 3 can put back.
+TearSet backward_arcs(const TearProblem& problem, const LocalDigraph& graph, const std::vector<double>& position,
+                      const HeuristicOptions& options) {
+  std::vector<char> torn(problem.arcs.size(), 0);
+  for (std::size_t i = 0; i < problem.arcs.size(); ++i) {
+    const TearArc& a = problem.arcs[i];
+    torn[i] = position[static_cast<std::size_t>(a.tail)] > position[static_cast<std::size_t>(a.head)];
+  }
+  const std::uint64_t size = static_cast<std::uint64_t>(problem.node_count) + problem.arcs.size();
+  put_back_needless(problem, graph, position, torn, std::max(options.redundancy_work, options.redundancy_work_per_arc * size));
+  return tear_set_of(problem, torn);
 }
 
 }  // namespace
 
 TearSet solve_heuristic(const TearProblem& problem, const HeuristicOptions& options) {
   const LocalDigraph graph(problem);
-  std::vector<double> position = greedy_order(problem, graph);
-  for (int pass = 0; pass < options.improvement_passes; ++pass) {
-    const double gained = improve_once(problem, graph, position);
-    renumber(position);
-    if (gained <= 0) break;
+  const auto n = static_cast<std::size_t>(problem.node_count);
+  // Restarts pay off where a pass is cheap: all of them on small subproblems, a
+  // quarter up to ten times that size, one beyond.
+  const std::size_t arcs = problem.arcs.size();
+  int starts = 1;
+  if (arcs <= options.restart_arc_limit) starts = std::max(1, options.starts);
+  else if (arcs <= 10 * options.restart_arc_limit) starts = std::max(1, options.starts / 4);
+  std::mt19937 random(12345);  // fixed: the same problem always gets the same answer
+  std::uniform_real_distribution<double> spread(0.7, 1.0 / 0.7);
+  std::vector<double> bias(n, 1.0);
+  std::optional<TearSet> best;
+  for (int start = 0; start < starts; ++start) {
+    if (start > 0) {
+      for (double& b : bias) b = spread(random);
+    }
+    std::vector<double> position = greedy_order(problem, graph, bias);
+    for (int pass = 0; pass < options.improvement_passes; ++pass) {
+      double gained = improve_once(problem, graph, position);
+      renumber(position);
+      if (options.window > 1) gained += improve_windows(problem, graph, position, options);
+      if (gained <= 0) break;
+    }
+    TearSet set = backward_arcs(problem, graph, position, options);
+    if (!best || set.weight < best->weight - 1e-12 * std::max(1.0, best->weight) ||
+        (set.weight <= best->weight + 1e-12 * std::max(1.0, best->weight) && set.arcs.size() < best->arcs.size())) {
+      best = std::move(set);
+    }
   }
-  std::vector<char> torn(problem.arcs.size(), 0);
-  std::size_t torn_count = 0;
-  for (std::size_t i = 0; i < problem.arcs.size(); ++i) {
-    const TearArc& a = problem.arcs[i];
-    torn[i] = position[static_cast<std::size_t>(a.tail)] > position[static_cast<std::size_t>(a.head)];
-    torn_count += static_cast<std::size_t>(torn[i]);
-  }
-  const std::uint64_t work = static_cast<std::uint64_t>(torn_count) *
-                             (static_cast<std::uint64_t>(problem.node_count) + problem.arcs.size());
-  if (work <= options.redundancy_work) put_back_needless(problem, graph, torn);
-  return tear_set_of(problem, torn);
+  return std::move(*best);
 }
 
 }  // namespace gat

@@ -8,10 +8,13 @@
 //    point forward. The arcs pointing backward are the tear set.
 // 2. Local improvement: every node in turn moves to the place among its neighbours
 //    that makes its backward weight least, within the bounds its fixed arcs set;
-//    passes repeat while they gain.
+//    then every window of a few consecutive nodes is rearranged optimally. Passes
+//    repeat while they gain.
 // 3. When the work is affordable, each torn arc, heaviest first, is put back if it
 //    closes no cycle, so no arc is torn without need.
-// Time O(m log n) for steps 1 and 2; step 3 is bounded by `redundancy_work`.
+// Small subproblems repeat this from several perturbed greedy orders and keep the
+// best. Time O(m log n) per pass on large subproblems; the windows and step 3 are
+// bounded by the work limits below.
 #pragma once
 
 #include <cstdint>
@@ -22,7 +25,12 @@ namespace gat {
 
 struct HeuristicOptions {
   int improvement_passes = 8;
-  std::uint64_t redundancy_work = 200'000'000;  // torn arcs x (nodes + arcs)
+  int window = 10;                              // most nodes rearranged exactly at a time
+  std::uint64_t window_work = 20'000'000;       // per pass; windows narrow to stay within it
+  int starts = 16;                              // greedy orders tried on small subproblems
+  std::size_t restart_arc_limit = 2'000;        // "small"
+  std::uint64_t redundancy_work = 10'000'000;   // steps of step 3: this many,
+  std::uint64_t redundancy_work_per_arc = 200;  // or this many per node and arc if more
 };
 
 TearSet solve_heuristic(const TearProblem& problem, const HeuristicOptions& options = {});

@@ -3,6 +3,7 @@
 #include <charconv>
 #include <cmath>
 #include <string>
+#include <utility>
 
 #include "analysis/model_error.h"
 
@@ -23,7 +24,7 @@ void check_weight(StreamId id, double weight) {
 
 ProcessGraph::ProcessGraph(GraphLimits limits) : limits_(limits) {}
 
-Stream& ProcessGraph::find(StreamId id) {
+const Stream& ProcessGraph::stream(StreamId id) const {
   auto it = streams_.find(id);
   if (it == streams_.end()) {
     throw ModelError(ErrorKind::bad_parameter, "stream " + std::to_string(id) + " is not in the flowsheet");
@@ -31,7 +32,7 @@ Stream& ProcessGraph::find(StreamId id) {
   return it->second;
 }
 
-const Stream& ProcessGraph::stream(StreamId id) const { return const_cast<ProcessGraph*>(this)->find(id); }
+Stream& ProcessGraph::find(StreamId id) { return const_cast<Stream&>(std::as_const(*this).stream(id)); }
 
 void ProcessGraph::check_new(StreamId id, UnitId from, UnitId to) const {
   const std::string name = "stream " + std::to_string(id);

@@ -132,8 +132,15 @@ class FlowsheetTearing {
       }
       refuse_fixed_cycle(ids, units);
     }
-    TearSet set = solve_heuristic(problem);
-    if (problem.free_arc_count() <= static_cast<std::size_t>(std::max(options_.exact_stream_limit, 0))) {
+    const bool exact = problem.free_arc_count() <= static_cast<std::size_t>(std::max(options_.exact_stream_limit, 0));
+    // The exact search only needs a fair first bound: one greedy start will do.
+    HeuristicOptions heuristic;
+    if (exact) {
+      heuristic.starts = 1;
+      heuristic.window = 8;
+    }
+    TearSet set = solve_heuristic(problem, heuristic);
+    if (exact) {
       ++result_.exact_subproblems;
       ExactOutcome exact = solve_exact(problem, set, options_.exact_node_limit);
       result_.search_nodes += exact.nodes;

@@ -70,16 +70,9 @@ std::vector<FaultRule> fault_rules(const std::vector<std::string>& specs) {
   return rules;
 }
 
-int serve(const ServerOptions& options, FaultPlan& faults, RequestLog& log, const char* program) {
-  std::vector<std::string> orb_args{program};
-  orb_args.insert(orb_args.end(), options.orb_args.begin(), options.orb_args.end());
-  orb_args.push_back("-ORBendPoint");
-  orb_args.push_back("giop:tcp:" + options.host + ":" + std::to_string(options.port));
-  std::vector<char*> orb_argv;
-  for (std::string& arg : orb_args) orb_argv.push_back(arg.data());
-  int orb_argc = static_cast<int>(orb_argv.size());
-  CORBA::ORB_var orb = CORBA::ORB_init(orb_argc, orb_argv.data());
-
+// Everything that holds a POA or a servant lives in here and is gone before the
+// ORB is destroyed, so omniORB can free its adapters.
+void run_until_stopped(CORBA::ORB_ptr orb, const ServerOptions& options, FaultPlan& faults, RequestLog& log) {
   CORBA::Object_var root_object = orb->resolve_initial_references("RootPOA");
   PortableServer::POA_var root = PortableServer::POA::_narrow(root_object);
   PortableServer::POAManager_var manager = root->the_POAManager();
@@ -95,7 +88,8 @@ int serve(const ServerOptions& options, FaultPlan& faults, RequestLog& log, cons
   ServerContext context(objects, ins, faults, log, [&stop] { stop.request(); });
   PortableServer::Servant_var<ComponentServant> component = new ComponentServant(context);
   CORBA::Object_var reference = context.registry().activate(*component);
-  ins->the_POAManager()->activate();
+  PortableServer::POAManager_var ins_manager = ins->the_POAManager();
+  ins_manager->activate();
   manager->activate();
 
   CORBA::String_var ior = orb->object_to_string(reference);
@@ -122,6 +116,23 @@ int serve(const ServerOptions& options, FaultPlan& faults, RequestLog& log, cons
   stopper.join();
   pthread_kill(signals.native_handle(), SIGTERM);  // wakes sigwait once stop is requested
   signals.join();
+}
+
+int serve(const ServerOptions& options, FaultPlan& faults, RequestLog& log, const char* program) {
+  std::vector<std::string> orb_args{program};
+  orb_args.insert(orb_args.end(), options.orb_args.begin(), options.orb_args.end());
+  orb_args.push_back("-ORBendPoint");
+  orb_args.push_back("giop:tcp:" + options.host + ":" + std::to_string(options.port));
+  std::vector<char*> orb_argv;
+  for (std::string& arg : orb_args) orb_argv.push_back(arg.data());
+  int orb_argc = static_cast<int>(orb_argv.size());
+  CORBA::ORB_var orb = CORBA::ORB_init(orb_argc, orb_argv.data());
+  try {
+    run_until_stopped(orb, options, faults, log);
+  } catch (...) {
+    orb->destroy();  // stops omniORB's threads before the failure is reported
+    throw;
+  }
   orb->destroy();
   return 0;
 }

@@ -9,7 +9,7 @@
 #include <utility>
 
 #include "analysis/process_graph.h"
-#include "server/component_report.h"
+#include "server/analysis_report.h"
 #include "server/object_registry.h"
 #include "server/request_gate.h"
 

@@ -154,14 +154,14 @@ class SpecParser {
     return cape;
   }
 
-  SystemFault parse_system(const std::string& text) const {
+  SystemFault parse_system(std::string text) const {
+    for (const char* prefix : {"CORBA::", "CORBA_"}) {
+      if (text.rfind(prefix, 0) == 0) text.erase(0, std::char_traits<char>::length(prefix));
+    }
     std::vector<std::string> fields = split(text, ':');
     if (fields.size() > 3 || fields[0].empty()) fail("system needs NAME[:MINOR[:COMPLETED]]");
     SystemFault system;
     system.name = fields[0];
-    for (const char* prefix : {"CORBA::", "CORBA_"}) {
-      if (system.name.rfind(prefix, 0) == 0) system.name.erase(0, std::char_traits<char>::length(prefix));
-    }
     const auto& names = system_exception_names();
     if (std::find(names.begin(), names.end(), system.name) == names.end()) {
       fail("no CORBA system exception named " + fields[0]);

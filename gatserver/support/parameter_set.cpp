@@ -1,5 +1,6 @@
 #include "support/parameter_set.h"
 
+#include <algorithm>
 #include <stdexcept>
 
 #include "analysis/model_error.h"
@@ -26,8 +27,8 @@ std::int32_t ParameterSet::value(const std::string& name) const {
 }
 
 void ParameterSet::set(const std::string& name, std::int32_t value) {
-  Parameter* p = const_cast<Parameter*>(find(name));
-  if (p == nullptr) {
+  auto p = std::find_if(parameters_.begin(), parameters_.end(), [&](const Parameter& q) { return q.name == name; });
+  if (p == parameters_.end()) {
     std::string known;
     for (const Parameter& q : parameters_) known += (known.empty() ? "" : ", ") + q.name;
     throw gat::ModelError(gat::ErrorKind::bad_parameter,

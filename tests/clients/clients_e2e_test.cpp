@@ -107,7 +107,7 @@ std::vector<ClientCase> client_cases() {
        tearing_until_results(), "ICapeNumericTearing::_narrow() - ObjRef=NIL\n", "", {}},
       {"PartitioningAnalysisOfTheWrongKind", "partclient", {"CreateNumericAnalysis=wrong-type"},
        Trader::FromServer, 1,
-       // The analysis handed out instead is a tearing one, which has parameters.
+       // The analysis handed out instead is a sequencing one, which has parameters.
        expected::before_step(identity()) + expected::step_until_results(expected::partitioning, true, true),
        "ICapeNumericPartitioning::_narrow() - ObjRef=NIL\n", "", {}},
       {"TearingNotImplemented", "tearclient", {"TearingImplementation=return:0"}, Trader::FromServer, 0,

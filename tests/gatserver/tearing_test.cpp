@@ -97,8 +97,12 @@ TEST_P(TearTable, HeuristicHonoursTheSameRules) {
   EXPECT_TRUE(flowsheets::leaves_no_cycle(streams, result.torn));
   for (const Stream& s : streams) {
     const bool is_torn = std::find(result.torn.begin(), result.torn.end(), s.id) != result.torn.end();
-    if (s.not_torn) EXPECT_FALSE(is_torn) << "not-torn stream " << s.id << " was torn";
-    if (s.torn) EXPECT_TRUE(is_torn) << "torn stream " << s.id << " was kept";
+    if (s.not_torn) {
+      EXPECT_FALSE(is_torn) << "not-torn stream " << s.id << " was torn";
+    }
+    if (s.torn) {
+      EXPECT_TRUE(is_torn) << "torn stream " << s.id << " was kept";
+    }
   }
   EXPECT_GE(result.total_weight, GetParam().weight);
 }
@@ -232,7 +236,9 @@ TEST_P(RandomAgainstBruteForce, ExactMatchesAndHeuristicIsValid) {
   EXPECT_TRUE(flowsheets::leaves_no_cycle(streams, heuristic.torn));
   EXPECT_GE(heuristic.total_weight, least);
   for (const Stream& s : streams) {
-    if (s.not_torn) EXPECT_EQ(std::count(heuristic.torn.begin(), heuristic.torn.end(), s.id), 0) << s.id;
+    if (s.not_torn) {
+      EXPECT_EQ(std::count(heuristic.torn.begin(), heuristic.torn.end(), s.id), 0) << "not-torn stream " << s.id;
+    }
   }
 }
 

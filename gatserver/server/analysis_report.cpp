@@ -1,4 +1,4 @@
-#include "server/component_report.h"
+#include "server/analysis_report.h"
 
 namespace gatserver {
 

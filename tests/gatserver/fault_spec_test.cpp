@@ -1,0 +1,137 @@
+// Fault specs as --fault takes them, checked against the contract, and the plan
+// that counts calls per rule.
+#include <gtest/gtest.h>
+
+#include <stdexcept>
+
+#include "support/fault_plan.h"
+#include "support/fault_spec.h"
+
+namespace {
+
+using gatserver::FaultKind;
+using gatserver::FaultRule;
+using gatserver::parse_fault_spec;
+
+TEST(FaultSpec, CapeExceptionWithEveryField) {
+  const FaultRule rule =
+      parse_fault_spec("AddStream@1=cape:CapeBAD_PARAM:-3:1:ICapeNumericProcessGraph:AddStream:stream 1 refused:none");
+  EXPECT_EQ(rule.operation, "AddStream");
+  EXPECT_EQ(rule.interface_name, "");
+  EXPECT_EQ(rule.nth, 1u);
+  ASSERT_EQ(rule.action.kind, FaultKind::cape);
+  EXPECT_EQ(rule.action.cape.exception, "CapeBAD_PARAM");
+  EXPECT_EQ(rule.action.cape.minus, -3);
+  EXPECT_EQ(rule.action.cape.completed, 1u);
+  EXPECT_EQ(rule.action.cape.interface_name, "ICapeNumericProcessGraph");
+  EXPECT_EQ(rule.action.cape.method_name, "AddStream");
+  EXPECT_EQ(rule.action.cape.description, "stream 1 refused");
+  EXPECT_EQ(rule.action.cape.help_file, "none");
+}
+
+TEST(FaultSpec, DescriptionMayHoldColons) {
+  const FaultRule rule = parse_fault_spec("GetLine=cape:CapeUNKNOWN:0:2:I:M:at 10:30: late:help.txt");
+  EXPECT_EQ(rule.action.cape.description, "at 10:30: late");
+  EXPECT_EQ(rule.action.cape.help_file, "help.txt");
+}
+
+TEST(FaultSpec, SystemExceptionDefaultsAndFullForm) {
+  const FaultRule plain = parse_fault_spec("GetComponentName=system:TRANSIENT");
+  EXPECT_EQ(plain.action.system.name, "TRANSIENT");
+  EXPECT_EQ(plain.action.system.minor, 0u);
+  EXPECT_EQ(plain.action.system.completed, gatserver::Completion::no);
+  EXPECT_EQ(plain.nth, 0u);  // every call
+
+  const FaultRule full = parse_fault_spec("ICapeNumericFlowsheet.Destroy@3=system:CORBA::BAD_PARAM:5:YES");
+  EXPECT_EQ(full.interface_name, "ICapeNumericFlowsheet");
+  EXPECT_EQ(full.nth, 3u);
+  EXPECT_EQ(full.action.system.name, "BAD_PARAM");
+  EXPECT_EQ(full.action.system.minor, 5u);
+  EXPECT_EQ(full.action.system.completed, gatserver::Completion::yes);
+}
+
+TEST(FaultSpec, ValueActions) {
+  EXPECT_EQ(parse_fault_spec("GetTornStreams=return:").action.value, "");
+  EXPECT_EQ(parse_fault_spec("GetUnitsInPartition@2=return:4,-2").action.value, "4,-2");
+  EXPECT_EQ(parse_fault_spec("Perform=sleep:250").action.sleep, std::chrono::milliseconds(250));
+  EXPECT_EQ(parse_fault_spec("Perform=tristate3").action.kind, FaultKind::tristate3);
+  EXPECT_EQ(parse_fault_spec("GetLine=tristate3").action.kind, FaultKind::tristate3);
+  EXPECT_EQ(parse_fault_spec("CreateFlowsheet=wrong-type").action.kind, FaultKind::wrong_type);
+  EXPECT_EQ(parse_fault_spec("Destroy@3=exit").action.kind, FaultKind::exit);
+}
+
+struct BadSpec {
+  std::string name;
+  std::string spec;
+  std::string message_part;
+};
+
+std::ostream& operator<<(std::ostream& os, const BadSpec& b) { return os << b.name; }
+
+class BadSpecs : public ::testing::TestWithParam<BadSpec> {};
+
+TEST_P(BadSpecs, AreRefusedSayingWhy) {
+  try {
+    parse_fault_spec(GetParam().spec);
+    FAIL() << "accepted";
+  } catch (const std::invalid_argument& e) {
+    const std::string message = e.what();
+    EXPECT_EQ(message.rfind("--fault " + GetParam().spec + ": ", 0), 0u) << message;
+    EXPECT_NE(message.find(GetParam().message_part), std::string::npos) << message;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Refused, BadSpecs,
+    ::testing::ValuesIn(std::vector<BadSpec>{
+        {"NoAction", "Perform", "OPERATION[@N]=ACTION"},
+        {"UnknownOperation", "AddStreams=exit", "no operation named AddStreams"},
+        {"UnknownInterface", "IFoo.Perform=exit", "no interface named IFoo"},
+        {"InterfaceWithoutTheOperation", "ICapeNumericTearing.AddStream=exit", "has no operation AddStream"},
+        {"CallZero", "Perform@0=exit", "from 1"},
+        {"UnknownAction", "Perform=explode", "unknown action"},
+        {"NilOnLong", "GetUnitCount=nil", "returns a long"},
+        {"TriStateOnBoolean", "Destroy=tristate3", "returns a boolean"},
+        {"ReturnOnObject", "CreateFlowsheet=return:1", "returns an object reference"},
+        {"ReturnNotABoolean", "Destroy=return:maybe", "'maybe' is not 0, 1, true or false"},
+        {"ReturnNotALongList", "GetTornStreams=return:1,x", "'x' in '1,x' is not a long"},
+        {"UnknownCapeException", "Perform=cape:CapeOOPS:1:1:I:M:D:H", "no CAPE exception named CapeOOPS"},
+        {"CapeTooFewFields", "Perform=cape:CapeUNKNOWN:1:1", "NAME:MINUS:COMPLETED"},
+        {"CapeCompletedOutOfRange", "Perform=cape:CapeUNKNOWN:1:4:I:M:D:H", "COMPLETED '4'"},
+        {"UnknownSystemException", "Perform=system:OOPS", "no CORBA system exception named OOPS"},
+        {"BadCompletion", "Perform=system:TRANSIENT:1:PERHAPS", "YES, NO or MAYBE"},
+        {"NegativeSleep", "Perform=sleep:-5", "milliseconds"},
+    }),
+    [](const auto& info) { return info.param.name; });
+
+TEST(FaultPlan, CountsEachRuleAndFiresOnTheNthCallOnly) {
+  gatserver::FaultPlan plan({parse_fault_spec("Destroy@2=exit")});
+  EXPECT_FALSE(plan.on_call("ICapeNumericTearing", "Destroy"));
+  EXPECT_FALSE(plan.on_call("ICapeNumericTearing", "Perform"));  // not counted
+  EXPECT_TRUE(plan.on_call("ICapeNumericProcessGraph", "Destroy"));
+  EXPECT_FALSE(plan.on_call("ICapeNumericProcessGraph", "Destroy"));
+}
+
+TEST(FaultPlan, QualifiedRulesMatchDerivedInterfacesOnly) {
+  gatserver::FaultPlan plan({parse_fault_spec("ICapeNumericFlowsheet.Destroy=return:0"),
+                             parse_fault_spec("Destroy=system:TRANSIENT")});
+  // An open partition graph is a flowsheet: the first rule fires.
+  auto on_graph = plan.on_call("ICapeNumericOpenPartitionGraph", "Destroy");
+  ASSERT_TRUE(on_graph);
+  EXPECT_EQ(on_graph->kind, FaultKind::return_value);
+  // An analysis is not: only the second rule matches.
+  auto on_analysis = plan.on_call("ICapeNumericTearing", "Destroy");
+  ASSERT_TRUE(on_analysis);
+  EXPECT_EQ(on_analysis->kind, FaultKind::system);
+}
+
+TEST(FaultPlan, EveryMatchingRuleCountsEvenWhenAnEarlierOneFires) {
+  gatserver::FaultPlan plan({parse_fault_spec("GetName=return:first"), parse_fault_spec("GetName@2=return:second")});
+  EXPECT_EQ(plan.on_call("ICapeNumericFlowsheetFactory", "GetName")->value, "first");
+  EXPECT_EQ(plan.on_call("ICapeNumericFlowsheetFactory", "GetName")->value, "first");
+  gatserver::FaultPlan reversed({parse_fault_spec("GetName@2=return:second"), parse_fault_spec("GetName=return:first")});
+  EXPECT_EQ(reversed.on_call("ICapeNumericAnalysis", "GetName")->value, "first");
+  EXPECT_EQ(reversed.on_call("ICapeNumericAnalysis", "GetName")->value, "second");
+}
+
+}  // namespace
