@@ -41,11 +41,6 @@ namespace eval gat {
     variable script_dir [file dirname [file normalize [info script]]]
     variable poa ""
 
-    # Every operation may raise these, although the IDL lists no raises clause.
-    variable cape_exceptions {
-        CapeBAD_INV_ORDER CapeBAD_PARAM CapeIMP_LIMIT CapeNO_IMPLEMENT CapeNO_CONVERGE CapeUNKNOWN
-    }
-
     # Brute-force tearing looks at 2^n subsets of the n streams of one cycle
     # group; beyond this the answer would take minutes in Tcl.
     variable max_streams_per_cycle_group 16
@@ -718,12 +713,11 @@ itcl::class gat::Component {
 # the combat_ir back-end beside this script.
 proc gat::load_contract {omniidl} {
     variable script_dir
-    variable cape_exceptions
     set idl [file normalize [file join $script_dir .. idl gat.idl]]
     if {![file readable $idl]} {
         fail_startup "cannot read the contract $idl"
     }
-    set command [list $omniidl -p $script_dir -bcombat_ir -Wbraises=[join $cape_exceptions ,] $idl]
+    set command [list $omniidl -p $script_dir -bcombat_ir $idl]
     if {[catch {exec {*}$command 2>@1} description]} {
         fail_startup "cannot translate $idl with \"$omniidl\": $description"
     }

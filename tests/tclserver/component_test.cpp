@@ -13,7 +13,7 @@
 #include <utility>
 #include <vector>
 
-#include "gat_raising.hh"
+#include "gat.hh"
 #include "ior_summary.h"
 #include "process.h"
 #include "tcl_component.h"
