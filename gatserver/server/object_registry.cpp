@@ -1,6 +1,8 @@
 #include "server/object_registry.h"
 
+#include <algorithm>
 #include <charconv>
+#include <cstring>
 #include <stdexcept>
 
 #include "server/served_object.h"
@@ -19,11 +21,15 @@ CORBA::Object_ptr ObjectRegistry::activate(ServedObject& servant) {
   std::uint64_t number;
   {
     std::lock_guard<std::mutex> lock(mutex_);
-    if (entries_.empty() != (servant.group() == ObjectGroup::component)) {
+    if ((last_number_ == 0) != (servant.group() == ObjectGroup::component)) {
       throw std::logic_error("the component must be the first object activated, and the only one of its group");
     }
-    entries_.push_back(Entry{servant.interface_name(), servant.group(), &servant});
-    number = entries_.size();
+    number = ++last_number_;
+    live_entries_.emplace(number, LiveEntry{servant.group(), &servant});
+    auto known = std::find_if(interface_names_.begin(), interface_names_.end(),
+                              [&](const char* name) { return std::strcmp(name, servant.interface_name()) == 0; });
+    if (known == interface_names_.end()) known = interface_names_.insert(known, servant.interface_name());
+    interface_of_.push_back(static_cast<std::uint8_t>(known - interface_names_.begin()));
     ++live_[static_cast<std::size_t>(servant.group())];
   }
   servant.number_ = number;
@@ -35,10 +41,10 @@ CORBA::Object_ptr ObjectRegistry::activate(ServedObject& servant) {
 void ObjectRegistry::deactivate(ServedObject& servant) {
   {
     std::lock_guard<std::mutex> lock(mutex_);
-    Entry& entry = entries_[servant.number() - 1];
-    if (entry.servant == nullptr) return;
-    entry.servant = nullptr;
-    --live_[static_cast<std::size_t>(entry.group)];
+    auto entry = live_entries_.find(servant.number());
+    if (entry == live_entries_.end()) return;
+    --live_[static_cast<std::size_t>(entry->second.group)];
+    live_entries_.erase(entry);
   }
   PortableServer::ObjectId_var id = object_id(servant.number());
   poa_of(servant.number())->deactivate_object(id.in());
@@ -54,7 +60,7 @@ std::optional<std::uint64_t> ObjectRegistry::number_of(CORBA::Object_ptr object)
     const auto [last, ec] = std::from_chars(text.in(), end, number);
     if (ec != std::errc() || last != end) return std::nullopt;
     std::lock_guard<std::mutex> lock(mutex_);
-    if (number < 2 || number > entries_.size()) return std::nullopt;
+    if (number < 2 || number > last_number_) return std::nullopt;
     return number;
   } catch (const PortableServer::POA::WrongAdapter&) {
   } catch (const CORBA::Exception&) {
@@ -74,10 +80,10 @@ PortableServer::Servant_var<ServedObject> ObjectRegistry::find(CORBA::Object_ptr
   const std::optional<std::uint64_t> number = number_of(object);
   if (!number) return found;
   std::lock_guard<std::mutex> lock(mutex_);
-  ServedObject* servant = entries_[*number - 1].servant;
-  if (servant != nullptr) {
-    servant->_add_ref();
-    found = servant;
+  auto entry = live_entries_.find(*number);
+  if (entry != live_entries_.end()) {
+    entry->second.servant->_add_ref();
+    found = entry->second.servant;
   }
   return found;
 }
@@ -87,7 +93,11 @@ std::string ObjectRegistry::describe(CORBA::Object_ptr object) {
   const std::optional<std::uint64_t> number = number_of(object);
   if (!number) return "foreign";
   std::lock_guard<std::mutex> lock(mutex_);
-  return std::string(entries_[*number - 1].interface_name) + "#" + std::to_string(*number);
+  return std::string(interface_name_of(*number)) + "#" + std::to_string(*number);
+}
+
+const char* ObjectRegistry::interface_name_of(std::uint64_t number) const {
+  return interface_names_[interface_of_[number - 1]];
 }
 
 CORBA::Object_ptr ObjectRegistry::reference(const ServedObject& servant) {

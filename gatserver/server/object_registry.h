@@ -1,6 +1,8 @@
 // The component's objects by number. Numbers count from 1 in creation order (the
 // component is #1) and are never reused; a number's interface stays known after
-// its object is destroyed, so log lines can still name it. Each object is active
+// its object is destroyed, so log lines and refusals can still name it. That costs
+// one byte per number: a destroyed object's entry is dropped, so a long-running
+// server's memory stays flat however many runs create and destroy objects. Each object is active
 // in the POA under its number as object id; the component lives in omniORB's
 // INS POA under "GATComponent", so corbaloc::host:port/GATComponent reaches it.
 // Thread-safe.
@@ -13,6 +15,7 @@
 #include <mutex>
 #include <optional>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 namespace gatserver {
@@ -46,19 +49,23 @@ class ObjectRegistry {
   std::array<std::int64_t, object_group_count> live_counts() const;
 
  private:
-  struct Entry {
-    const char* interface_name;
+  struct LiveEntry {
     ObjectGroup group;
-    ServedObject* servant;  // null once destroyed; the POA owns the servant
+    ServedObject* servant;  // the POA owns the servant
   };
   std::optional<std::uint64_t> number_of(CORBA::Object_ptr object);
+  const char* interface_name_of(std::uint64_t number) const;
   PortableServer::POA_ptr poa_of(std::uint64_t number) const { return number == 1 ? ins_.in() : objects_.in(); }
   static PortableServer::ObjectId_var object_id(std::uint64_t number);
 
   PortableServer::POA_var objects_;
   PortableServer::POA_var ins_;
   mutable std::mutex mutex_;
-  std::vector<Entry> entries_;  // entry n-1 is object #n
+  std::uint64_t last_number_ = 0;
+  std::unordered_map<std::uint64_t, LiveEntry> live_entries_;
+  // interface_of_[n-1] indexes interface_names_: the interface of object #n.
+  std::vector<const char*> interface_names_;
+  std::vector<std::uint8_t> interface_of_;
   std::array<std::int64_t, object_group_count> live_{};
 };
 
