@@ -10,29 +10,11 @@
 #include <string>
 
 #include "orb/ior.h"
+#include "orb/text_match.h"
 
 namespace orb {
 namespace {
 constexpr std::uint16_t default_port = 2809;
-
-bool equal_ignoring_case(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) {
-    return false;
-  }
-  for (std::size_t i = 0; i < a.size(); ++i) {
-    if (std::tolower(static_cast<unsigned char>(a[i])) != std::tolower(static_cast<unsigned char>(b[i]))) {
-      return false;
-    }
-  }
-  return true;
-}
-
-int hex_value(char c) {
-  if (c >= '0' && c <= '9') return c - '0';
-  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-  return -1;
-}
 
 // What the URL text is being parsed as ("corbaloc" or "corbaname"), for error details.
 class UrlParser {

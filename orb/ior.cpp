@@ -5,6 +5,7 @@
 // reported with where it happened ("IOR profile 2: object key: ..."), so that a broken
 // reference can be told from a broken reader.
 #include "orb/ior.h"
+#include "orb/text_match.h"
 
 #include <algorithm>
 #include <cctype>
@@ -151,24 +152,6 @@ IiopProfile decode_iiop_bytes(const unsigned char* data, std::size_t size, const
   return decode_iiop_body(in, where);
 }
 
-int hex_value(char c) {
-  if (c >= '0' && c <= '9') return c - '0';
-  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-  return -1;
-}
-
-bool starts_with_ignoring_case(std::string_view text, std::string_view prefix) {
-  if (text.size() < prefix.size()) {
-    return false;
-  }
-  for (std::size_t i = 0; i < prefix.size(); ++i) {
-    if (std::tolower(static_cast<unsigned char>(text[i])) != std::tolower(static_cast<unsigned char>(prefix[i]))) {
-      return false;
-    }
-  }
-  return true;
-}
 }  // namespace
 
 std::string IiopProfile::endpoint() const {

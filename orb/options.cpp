@@ -1,6 +1,7 @@
 // The -ORB command-line options. Each takes its value from the next argument or, as
 // "-ORBname=value", from the same one; option names are matched without regard to case.
 #include "orb/options.h"
+#include "orb/text_match.h"
 
 #include <cctype>
 #include <cerrno>
@@ -19,18 +20,6 @@ constexpr std::string_view prefix = "-ORB";
 
 [[noreturn]] void bad(const std::string& option, const std::string& why) {
   throw CORBA_BAD_PARAM("ORB option " + option + ": " + why);
-}
-
-bool equal_ignoring_case(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) {
-    return false;
-  }
-  for (std::size_t i = 0; i < a.size(); ++i) {
-    if (std::tolower(static_cast<unsigned char>(a[i])) != std::tolower(static_cast<unsigned char>(b[i]))) {
-      return false;
-    }
-  }
-  return true;
 }
 
 long long integer(const std::string& option, const std::string& value, long long min, long long max) {

@@ -4,6 +4,7 @@
 // CORBA_ORB::instance() answers with a default one (default options, standard
 // streams), so that library users and tests need no start-up call.
 #include "orb/orb.h"
+#include "orb/text_match.h"
 
 #include <atomic>
 #include <cctype>
@@ -27,18 +28,6 @@ std::atomic<CORBA_ORB*> configured_orb{nullptr};
 std::mutex& init_mutex() {
   static std::mutex m;
   return m;
-}
-
-bool starts_with_ignoring_case(std::string_view text, std::string_view prefix) {
-  if (text.size() < prefix.size()) {
-    return false;
-  }
-  for (std::size_t i = 0; i < prefix.size(); ++i) {
-    if (std::tolower(static_cast<unsigned char>(text[i])) != std::tolower(static_cast<unsigned char>(prefix[i]))) {
-      return false;
-    }
-  }
-  return true;
 }
 
 thread_local int initial_reference_depth = 0;
@@ -87,10 +76,10 @@ CORBA_Object* CORBA_ORB::string_to_object(const char* text) {
     throw CORBA_BAD_PARAM("string_to_object: no reference text");
   }
   const std::string_view t(text);
-  if (starts_with_ignoring_case(t, "IOR:")) {
+  if (orb::starts_with_ignoring_case(t, "IOR:")) {
     return orb::object_from_ior(orb::parse_ior_string(t));
   }
-  if (starts_with_ignoring_case(t, "corbaloc:")) {
+  if (orb::starts_with_ignoring_case(t, "corbaloc:")) {
     const orb::Corbaloc loc = orb::parse_corbaloc(t);
     for (const orb::CorbalocAddress& address : loc.addresses) {
       if (address.rir) {
@@ -102,7 +91,7 @@ CORBA_Object* CORBA_ORB::string_to_object(const char* text) {
     }
     return orb::object_from_ior(orb::ior_from_corbaloc(loc));
   }
-  if (starts_with_ignoring_case(t, "corbaname:")) {
+  if (orb::starts_with_ignoring_case(t, "corbaname:")) {
     return orb::resolve_corbaname(*this, orb::parse_corbaname(t));
   }
   const std::string shown(t.substr(0, 40));
