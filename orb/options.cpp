@@ -32,15 +32,15 @@ long long integer(const std::string& option, const std::string& value, long long
   return v;
 }
 
-struct OptionSpec {
+struct OptionDefinition {
   const char* name;  // after "-ORB"
   std::function<void(Options&, const std::string& option, const std::string& value)> apply;
 };
 
-const std::vector<OptionSpec>& option_specs() {
+const std::vector<OptionDefinition>& option_definitions() {
   constexpr long long long_max = std::numeric_limits<long>::max();
   constexpr long long int_max = std::numeric_limits<int>::max();
-  static const std::vector<OptionSpec> specs = {
+  static const std::vector<OptionDefinition> definitions = {
       {"traceLevel",
        [](Options& o, const std::string& opt, const std::string& v) {
          o.trace_level = static_cast<int>(integer(opt, v, 0, int_max));
@@ -78,7 +78,7 @@ const std::vector<OptionSpec>& option_specs() {
          o.initial_references[v.substr(0, equals)] = v.substr(equals + 1);
        }},
   };
-  return specs;
+  return definitions;
 }
 }  // namespace
 
@@ -94,13 +94,13 @@ Options parse_options(int& argc, char** argv) {
     const std::size_t equals = arg.find('=');
     const std::string option(arg.substr(0, equals));
     const std::string_view name = std::string_view(option).substr(prefix.size());
-    const OptionSpec* spec = nullptr;
-    for (const OptionSpec& s : option_specs()) {
+    const OptionDefinition* definition = nullptr;
+    for (const OptionDefinition& s : option_definitions()) {
       if (equal_ignoring_case(name, s.name)) {
-        spec = &s;
+        definition = &s;
       }
     }
-    if (spec == nullptr) {
+    if (definition == nullptr) {
       bad(option, "unknown option");
     }
     std::string value;
@@ -111,7 +111,7 @@ Options parse_options(int& argc, char** argv) {
     } else {
       bad(option, "a value must follow");
     }
-    spec->apply(options, std::string(prefix) + spec->name, value);
+    definition->apply(options, std::string(prefix) + definition->name, value);
   }
   for (int i = kept; i < argc; ++i) {
     argv[i] = nullptr;

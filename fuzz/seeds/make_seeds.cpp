@@ -168,7 +168,7 @@ int run(const Arguments& arguments) {
     }
   }
   for (std::uint8_t minor = 0; minor <= 2; ++minor) {
-    const ComponentServer server(arguments.gatserver, fault_specs());
+    const ComponentServer server(arguments.gatserver, fault_rules_for_seeds());
     RawGiopClient client(server.endpoint().host, server.endpoint().port);
     GatSession session(client, minor, corpus, label("faults", minor));
     record_fault_session(session, server.component());

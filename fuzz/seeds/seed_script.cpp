@@ -179,7 +179,7 @@ void record_contract_session(GatSession& s, const orb::Ior& component) {
   s.call(flowsheet_factory, "Destroy", V::Boolean);
 }
 
-std::vector<std::string> fault_specs() {
+std::vector<std::string> fault_rules_for_seeds() {
   return {
       "GetComponentName@1=cape:CapeBAD_INV_ORDER:-1:0:ICapeUtilityIdentification:GetComponentName:asked too early:none",
       "GetComponentName@2=cape:CapeBAD_PARAM:-2:1:ICapeUtilityIdentification:GetComponentName:no such name:help.txt",

@@ -1,5 +1,5 @@
 // gatserver: the reference GAT component. See gatserver/README.md for the command
-// line, the fault specs and the request log.
+// line, the fault rules and the request log.
 #include <pthread.h>
 #include <signal.h>
 
@@ -58,13 +58,13 @@ sigset_t stop_signals() {
   return set;
 }
 
-std::vector<FaultRule> fault_rules(const std::vector<std::string>& specs) {
+std::vector<FaultRule> fault_rules(const std::vector<std::string>& texts) {
   std::vector<FaultRule> rules;
-  for (const std::string& spec : specs) {
-    rules.push_back(parse_fault_spec(spec));
+  for (const std::string& text : texts) {
+    rules.push_back(parse_fault_rule(text));
     const FaultAction& action = rules.back().action;
     if (action.kind == FaultKind::system && !known_system_exception(action.system.name)) {
-      throw std::invalid_argument("--fault " + spec + ": omniORB has no system exception " + action.system.name);
+      throw std::invalid_argument("--fault " + text + ": omniORB has no system exception " + action.system.name);
     }
   }
   return rules;

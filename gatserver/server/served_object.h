@@ -24,7 +24,7 @@
 #include "server/cape_error.h"
 #include "server/object_registry.h"
 #include "server/server_context.h"
-#include "support/fault_spec.h"
+#include "support/fault_rule.h"
 #include "support/log_format.h"
 #include "support/parameter_set.h"
 

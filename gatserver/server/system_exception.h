@@ -1,9 +1,9 @@
-// Raising a CORBA system exception named by a fault spec.
+// Raising a CORBA system exception named by a fault rule.
 #pragma once
 
 #include <string>
 
-#include "support/fault_spec.h"
+#include "support/fault_rule.h"
 
 namespace gatserver {
 

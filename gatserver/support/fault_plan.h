@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "support/fault_spec.h"
+#include "support/fault_rule.h"
 #include "support/operation_catalogue.h"
 
 namespace gatserver {

@@ -1,5 +1,5 @@
 // The operations of the GAT contract by interface, with the kind of result each
-// returns, and the interfaces' inheritance. Fault specs are checked against it, so
+// returns, and the interfaces' inheritance. Fault rules are checked against it, so
 // a misspelt operation or an action that cannot fit its result is refused at
 // start-up instead of never firing.
 #pragma once

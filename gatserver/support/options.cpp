@@ -6,14 +6,14 @@
 namespace gatserver {
 
 const char* usage() {
-  return "usage: gatserver [--trader FILE] [--host H] [--port N] [--name NAME] [--fault SPEC]... [--log FILE]\n"
+  return "usage: gatserver [--trader FILE] [--host H] [--port N] [--name NAME] [--fault RULE]... [--log FILE]\n"
          "                 [omniORB options]\n"
          "  --trader FILE  where to publish the component's reference (default Trader.txt)\n"
          "  --host H       address to listen on (default 127.0.0.1)\n"
          "  --port N       port to listen on (default 0: any free port)\n"
          "  --name NAME    name to bind in the naming service given by -ORBInitRef NameService=...\n"
          "                 (default GATComponent)\n"
-         "  --fault SPEC   inject a fault, OPERATION[@N]=ACTION (see gatserver/README.md); repeatable\n"
+         "  --fault RULE   inject a fault, OPERATION[@N]=ACTION (see gatserver/README.md); repeatable\n"
          "  --log FILE     write one line per request received to FILE\n";
 }
 

@@ -1,5 +1,5 @@
 // Command line of gatserver:
-//   gatserver [--trader FILE] [--host H] [--port N] [--name NAME] [--fault SPEC]...
+//   gatserver [--trader FILE] [--host H] [--port N] [--name NAME] [--fault RULE]...
 //             [--log FILE] [omniORB options]
 // Options take their value as the next argument or after '='. Arguments from
 // -ORB... on (each with the value that follows it) are left to omniORB.

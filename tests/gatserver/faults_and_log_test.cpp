@@ -152,7 +152,7 @@ std::vector<FaultCase> fault_cases() {
   };
 }
 
-INSTANTIATE_TEST_SUITE_P(Specs, Fault, ::testing::ValuesIn(fault_cases()),
+INSTANTIATE_TEST_SUITE_P(Rules, Fault, ::testing::ValuesIn(fault_cases()),
                          [](const auto& info) { return info.param.name; });
 
 TEST(FaultExit, EndsTheProcessBeforeReplyingButAfterLogging) {

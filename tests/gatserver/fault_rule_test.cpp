@@ -1,21 +1,21 @@
-// Fault specs as --fault takes them, checked against the contract, and the plan
+// Fault rules as --fault takes them, checked against the contract, and the plan
 // that counts calls per rule.
 #include <gtest/gtest.h>
 
 #include <stdexcept>
 
 #include "support/fault_plan.h"
-#include "support/fault_spec.h"
+#include "support/fault_rule.h"
 
 namespace {
 
 using gatserver::FaultKind;
 using gatserver::FaultRule;
-using gatserver::parse_fault_spec;
+using gatserver::parse_fault_rule;
 
-TEST(FaultSpec, CapeExceptionWithEveryField) {
+TEST(FaultRuleText, CapeExceptionWithEveryField) {
   const FaultRule rule =
-      parse_fault_spec("AddStream@1=cape:CapeBAD_PARAM:-3:1:ICapeNumericProcessGraph:AddStream:stream 1 refused:none");
+      parse_fault_rule("AddStream@1=cape:CapeBAD_PARAM:-3:1:ICapeNumericProcessGraph:AddStream:stream 1 refused:none");
   EXPECT_EQ(rule.operation, "AddStream");
   EXPECT_EQ(rule.interface_name, "");
   EXPECT_EQ(rule.nth, 1u);
@@ -29,20 +29,20 @@ TEST(FaultSpec, CapeExceptionWithEveryField) {
   EXPECT_EQ(rule.action.cape.help_file, "none");
 }
 
-TEST(FaultSpec, DescriptionMayHoldColons) {
-  const FaultRule rule = parse_fault_spec("GetLine=cape:CapeUNKNOWN:0:2:I:M:at 10:30: late:help.txt");
+TEST(FaultRuleText, DescriptionMayHoldColons) {
+  const FaultRule rule = parse_fault_rule("GetLine=cape:CapeUNKNOWN:0:2:I:M:at 10:30: late:help.txt");
   EXPECT_EQ(rule.action.cape.description, "at 10:30: late");
   EXPECT_EQ(rule.action.cape.help_file, "help.txt");
 }
 
-TEST(FaultSpec, SystemExceptionDefaultsAndFullForm) {
-  const FaultRule plain = parse_fault_spec("GetComponentName=system:TRANSIENT");
+TEST(FaultRuleText, SystemExceptionDefaultsAndFullForm) {
+  const FaultRule plain = parse_fault_rule("GetComponentName=system:TRANSIENT");
   EXPECT_EQ(plain.action.system.name, "TRANSIENT");
   EXPECT_EQ(plain.action.system.minor, 0u);
   EXPECT_EQ(plain.action.system.completed, gatserver::Completion::no);
   EXPECT_EQ(plain.nth, 0u);  // every call
 
-  const FaultRule full = parse_fault_spec("ICapeNumericFlowsheet.Destroy@3=system:CORBA::BAD_PARAM:5:YES");
+  const FaultRule full = parse_fault_rule("ICapeNumericFlowsheet.Destroy@3=system:CORBA::BAD_PARAM:5:YES");
   EXPECT_EQ(full.interface_name, "ICapeNumericFlowsheet");
   EXPECT_EQ(full.nth, 3u);
   EXPECT_EQ(full.action.system.name, "BAD_PARAM");
@@ -50,40 +50,40 @@ TEST(FaultSpec, SystemExceptionDefaultsAndFullForm) {
   EXPECT_EQ(full.action.system.completed, gatserver::Completion::yes);
 }
 
-TEST(FaultSpec, ValueActions) {
-  EXPECT_EQ(parse_fault_spec("GetTornStreams=return:").action.value, "");
-  EXPECT_EQ(parse_fault_spec("GetUnitsInPartition@2=return:4,-2").action.value, "4,-2");
-  EXPECT_EQ(parse_fault_spec("Perform=sleep:250").action.sleep, std::chrono::milliseconds(250));
-  EXPECT_EQ(parse_fault_spec("Perform=tristate3").action.kind, FaultKind::tristate3);
-  EXPECT_EQ(parse_fault_spec("GetLine=tristate3").action.kind, FaultKind::tristate3);
-  EXPECT_EQ(parse_fault_spec("CreateFlowsheet=wrong-type").action.kind, FaultKind::wrong_type);
-  EXPECT_EQ(parse_fault_spec("Destroy@3=exit").action.kind, FaultKind::exit);
+TEST(FaultRuleText, ValueActions) {
+  EXPECT_EQ(parse_fault_rule("GetTornStreams=return:").action.value, "");
+  EXPECT_EQ(parse_fault_rule("GetUnitsInPartition@2=return:4,-2").action.value, "4,-2");
+  EXPECT_EQ(parse_fault_rule("Perform=sleep:250").action.sleep, std::chrono::milliseconds(250));
+  EXPECT_EQ(parse_fault_rule("Perform=tristate3").action.kind, FaultKind::tristate3);
+  EXPECT_EQ(parse_fault_rule("GetLine=tristate3").action.kind, FaultKind::tristate3);
+  EXPECT_EQ(parse_fault_rule("CreateFlowsheet=wrong-type").action.kind, FaultKind::wrong_type);
+  EXPECT_EQ(parse_fault_rule("Destroy@3=exit").action.kind, FaultKind::exit);
 }
 
-struct BadSpec {
+struct BadRule {
   std::string name;
-  std::string spec;
+  std::string text;
   std::string message_part;
 };
 
-std::ostream& operator<<(std::ostream& os, const BadSpec& b) { return os << b.name; }
+std::ostream& operator<<(std::ostream& os, const BadRule& b) { return os << b.name; }
 
-class BadSpecs : public ::testing::TestWithParam<BadSpec> {};
+class BadRules : public ::testing::TestWithParam<BadRule> {};
 
-TEST_P(BadSpecs, AreRefusedSayingWhy) {
+TEST_P(BadRules, AreRefusedSayingWhy) {
   try {
-    parse_fault_spec(GetParam().spec);
+    parse_fault_rule(GetParam().text);
     FAIL() << "accepted";
   } catch (const std::invalid_argument& e) {
     const std::string message = e.what();
-    EXPECT_EQ(message.rfind("--fault " + GetParam().spec + ": ", 0), 0u) << message;
+    EXPECT_EQ(message.rfind("--fault " + GetParam().text + ": ", 0), 0u) << message;
     EXPECT_NE(message.find(GetParam().message_part), std::string::npos) << message;
   }
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Refused, BadSpecs,
-    ::testing::ValuesIn(std::vector<BadSpec>{
+    Refused, BadRules,
+    ::testing::ValuesIn(std::vector<BadRule>{
         {"NoAction", "Perform", "OPERATION[@N]=ACTION"},
         {"UnknownOperation", "AddStreams=exit", "no operation named AddStreams"},
         {"UnknownInterface", "IFoo.Perform=exit", "no interface named IFoo"},
@@ -105,7 +105,7 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return info.param.name; });
 
 TEST(FaultPlan, CountsEachRuleAndFiresOnTheNthCallOnly) {
-  gatserver::FaultPlan plan({parse_fault_spec("Destroy@2=exit")});
+  gatserver::FaultPlan plan({parse_fault_rule("Destroy@2=exit")});
   EXPECT_FALSE(plan.on_call("ICapeNumericTearing", "Destroy"));
   EXPECT_FALSE(plan.on_call("ICapeNumericTearing", "Perform"));  // not counted
   EXPECT_TRUE(plan.on_call("ICapeNumericProcessGraph", "Destroy"));
@@ -113,8 +113,8 @@ TEST(FaultPlan, CountsEachRuleAndFiresOnTheNthCallOnly) {
 }
 
 TEST(FaultPlan, QualifiedRulesMatchDerivedInterfacesOnly) {
-  gatserver::FaultPlan plan({parse_fault_spec("ICapeNumericFlowsheet.Destroy=return:0"),
-                             parse_fault_spec("Destroy=system:TRANSIENT")});
+  gatserver::FaultPlan plan({parse_fault_rule("ICapeNumericFlowsheet.Destroy=return:0"),
+                             parse_fault_rule("Destroy=system:TRANSIENT")});
   // An open partition graph is a flowsheet: the first rule fires.
   auto on_graph = plan.on_call("ICapeNumericOpenPartitionGraph", "Destroy");
   ASSERT_TRUE(on_graph);
@@ -126,10 +126,10 @@ TEST(FaultPlan, QualifiedRulesMatchDerivedInterfacesOnly) {
 }
 
 TEST(FaultPlan, EveryMatchingRuleCountsEvenWhenAnEarlierOneFires) {
-  gatserver::FaultPlan plan({parse_fault_spec("GetName=return:first"), parse_fault_spec("GetName@2=return:second")});
+  gatserver::FaultPlan plan({parse_fault_rule("GetName=return:first"), parse_fault_rule("GetName@2=return:second")});
   EXPECT_EQ(plan.on_call("ICapeNumericFlowsheetFactory", "GetName")->value, "first");
   EXPECT_EQ(plan.on_call("ICapeNumericFlowsheetFactory", "GetName")->value, "first");
-  gatserver::FaultPlan reversed({parse_fault_spec("GetName@2=return:second"), parse_fault_spec("GetName=return:first")});
+  gatserver::FaultPlan reversed({parse_fault_rule("GetName@2=return:second"), parse_fault_rule("GetName=return:first")});
   EXPECT_EQ(reversed.on_call("ICapeNumericAnalysis", "GetName")->value, "first");
   EXPECT_EQ(reversed.on_call("ICapeNumericAnalysis", "GetName")->value, "second");
 }

@@ -1,4 +1,4 @@
-// Fault specs of `--fault`: OPERATION[@N]=ACTION.
+// Fault rules of `--fault`: OPERATION[@N]=ACTION.
 //
 // OPERATION is an operation name, or Interface.Operation to match only servants
 // whose interface is Interface or derives from it. @N (1-based) fires on the Nth
@@ -14,7 +14,7 @@
 //       string and LongSeq (comma list, empty for none) results
 //   sleep:MS                          answer normally after MS milliseconds
 //   exit                              end the process at once, before replying
-// Every spec is checked against the contract's operations when it is parsed.
+// Every rule is checked against the contract's operations when it is parsed.
 #pragma once
 
 #include <chrono>
@@ -55,17 +55,17 @@ struct FaultAction {
 };
 
 struct FaultRule {
-  std::string text;            // the spec as given
+  std::string text;            // the rule as given
   std::string interface_name;  // empty: any servant
   std::string operation;
   std::uint64_t nth = 0;       // 0: every call
   FaultAction action;
 };
 
-// Throws std::invalid_argument with a message that quotes the spec and says what is wrong.
-FaultRule parse_fault_spec(const std::string& spec, const OperationCatalogue& catalogue = OperationCatalogue::contract());
+// Throws std::invalid_argument with a message that quotes the rule and says what is wrong.
+FaultRule parse_fault_rule(const std::string& text, const OperationCatalogue& catalogue = OperationCatalogue::contract());
 
-// The CORBA system exception names a spec may use.
+// The CORBA system exception names a rule may use.
 const std::vector<std::string>& system_exception_names();
 
 // Values of return:VALUE by result kind; each throws std::invalid_argument when

@@ -1,4 +1,4 @@
-#include "support/fault_spec.h"
+#include "support/fault_rule.h"
 
 #include <algorithm>
 #include <cctype>
@@ -38,17 +38,17 @@ std::string upper(std::string text) {
   return text;
 }
 
-class SpecParser {
+class RuleParser {
  public:
-  SpecParser(const std::string& spec, const OperationCatalogue& catalogue) : spec_(spec), catalogue_(catalogue) {}
+  RuleParser(const std::string& text, const OperationCatalogue& catalogue) : text_(text), catalogue_(catalogue) {}
 
   FaultRule parse() {
     FaultRule rule;
-    rule.text = spec_;
-    const std::size_t equals = spec_.find('=');
+    rule.text = text_;
+    const std::size_t equals = text_.find('=');
     if (equals == std::string::npos) fail("expected OPERATION[@N]=ACTION");
-    std::string target = spec_.substr(0, equals);
-    const std::string action = spec_.substr(equals + 1);
+    std::string target = text_.substr(0, equals);
+    const std::string action = text_.substr(equals + 1);
 
     if (const std::size_t at = target.find('@'); at != std::string::npos) {
       if (!parse_integer(target.substr(at + 1), rule.nth) || rule.nth == 0) {
@@ -80,7 +80,7 @@ class SpecParser {
 
  private:
   [[noreturn]] void fail(const std::string& why) const {
-    throw std::invalid_argument("--fault " + spec_ + ": " + why);
+    throw std::invalid_argument("--fault " + text_ + ": " + why);
   }
 
   void require(bool fits, const std::string& action, const std::string& operation, const char* wanted) const {
@@ -204,15 +204,15 @@ class SpecParser {
     }
   }
 
-  const std::string& spec_;
+  const std::string& text_;
   const OperationCatalogue& catalogue_;
   std::vector<OperationEntry> results_;
 };
 
 }  // namespace
 
-FaultRule parse_fault_spec(const std::string& spec, const OperationCatalogue& catalogue) {
-  return SpecParser(spec, catalogue).parse();
+FaultRule parse_fault_rule(const std::string& text, const OperationCatalogue& catalogue) {
+  return RuleParser(text, catalogue).parse();
 }
 
 const std::vector<std::string>& system_exception_names() {
