@@ -22,7 +22,7 @@
 #include <ostream>
 #include <type_traits>
 
-#include "gatstubs/holder.h"
+#include "orb/cdr.h"
 #include "orb/corba.h"
 
 namespace gat {
@@ -94,8 +94,8 @@ struct ReleaseReference {
 
 // Owns one reference to an X (the contract's X_var); a copy holds a duplicate.
 template <class X>
-class ProxyVar : public CORBA::_var, public Holder<X, ReleaseReference> {
-  using Base = Holder<X, ReleaseReference>;
+class ProxyVar : public CORBA::_var, public orb::Holder<X, ReleaseReference> {
+  using Base = orb::Holder<X, ReleaseReference>;
 
  public:
   using Base::Base;

@@ -20,7 +20,7 @@
 #include <ostream>
 #include <type_traits>
 
-#include "gatstubs/holder.h"
+#include "orb/cdr.h"
 #include "gatstubs/sequence_elements.h"
 #include "gatstubs/text_output.h"
 #include "gatstubs/types.h"
@@ -202,8 +202,8 @@ struct ReleaseSequence {
 
 // Owns one sequence (the contract's <Seq>_var); giving it up calls the class's _release.
 template <class Seq>
-class SequenceVar : public Holder<Seq, ReleaseSequence<Seq>> {
-  using Base = Holder<Seq, ReleaseSequence<Seq>>;
+class SequenceVar : public orb::Holder<Seq, ReleaseSequence<Seq>> {
+  using Base = orb::Holder<Seq, ReleaseSequence<Seq>>;
 
  public:
   using Base::Base;
