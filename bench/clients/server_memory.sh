@@ -5,20 +5,11 @@
 # component frees what each run creates and destroys.
 # Usage: bench/clients/server_memory.sh BUILD_BIN_DIR [RUNS]
 set -eu
-bin=$1
+bin=$(cd "$1" && pwd)
 runs=${2:-1000}
-work=$(mktemp -d "${TMPDIR:-/tmp}/gat-memory.XXXXXX")
-server_pid=""
-cleanup() {
-  if [ -n "$server_pid" ]; then kill "$server_pid" 2>/dev/null; wait "$server_pid" 2>/dev/null; fi
-  rm -rf "$work"
-}
-trap cleanup EXIT INT TERM
-cd "$work"
-"$bin/gatserver" --trader Trader.txt > server.out 2>&1 &
-server_pid=$!
-i=0
-while [ ! -s Trader.txt ]; do i=$((i + 1)); [ $i -lt 100 ] || { cat server.out; exit 1; }; sleep 0.1; done
+. "$(dirname "$0")/../../scripts/gatserver-scratch.sh"
+start_gatserver "$bin"
+cd "$work"  # the clients read ./Trader.txt
 
 rss() { awk '/^VmRSS/ {print $2 " kB"}' "/proc/$server_pid/status"; }
 echo "runs 0: $(rss)"

@@ -8,10 +8,9 @@
 #include <string>
 #include <vector>
 
-#include "expected_output.h"
 #include "process.h"
 #include "request_log.h"
-#include "server_identity.h"
+#include "reference_runs.h"
 
 using namespace std::chrono_literals;
 using testsupport::ProgramResult;
@@ -42,23 +41,12 @@ struct ClientCase {
 
 std::ostream& operator<<(std::ostream& os, const ClientCase& c) { return os << c.name; }
 
-const expected::Identity& identity() {
-  static const expected::Identity id{gat_test::component_name, gat_test::component_version,
-                                     gat_test::component_description};
-  return id;
-}
+using expected::partitioning_until_results;
+using expected::tearing_until_results;
 
-std::string tearing_until_results(bool available = true) {
-  return expected::before_step(identity()) +
-         expected::step_until_results(expected::tearing, available, gat_test::tearing_has_parameters);
-}
-std::string partitioning_until_results(bool available = true) {
-  return expected::before_step(identity()) +
-         expected::step_until_results(expected::partitioning, available, gat_test::partitioning_has_parameters);
-}
-
-const std::string tear_complete = tearing_until_results() + expected::torn_streams_line("6 ");
-const std::string part_complete = partitioning_until_results() + expected::partition_lines(1, "1 2 3 4 5 6 ");
+const expected::Identity& identity() { return expected::reference_identity(); }
+const std::string tear_complete = expected::tearing_complete();
+const std::string part_complete = expected::partitioning_complete();
 
 std::vector<std::string> with_extra(std::vector<std::string> log, std::size_t at, const std::string& line) {
   log.insert(log.begin() + static_cast<std::ptrdiff_t>(at), line);
@@ -138,7 +126,7 @@ std::vector<ClientCase> client_cases() {
        part_complete, "", "",
        with_extra(expected::complete_run(false), 0, expected::component + " GetComponentName()")},
       {"TransientAlwaysFailsWithinBound", "tearclient", {"GetComponentName=system:TRANSIENT"}, Trader::FromServer,
-       1, expected::banner(identity()).substr(0, expected::banner(identity()).find("    Name")), "", "TRANSIENT", {},
+       1, expected::banner_before_name(), "", "TRANSIENT", {},
        20s},
       {"ServerDiesDuringPerform", "tearclient", {"Perform=exit"}, Trader::FromServer, 1,
        expected::before_step(identity()) + expected::available_question(expected::tearing) +
@@ -148,7 +136,7 @@ std::vector<ClientCase> client_cases() {
       // The reference names its interface, so narrowing needs no request: the first
       // call to fail is GetComponentName.
       {"ServerDown", "partclient", {}, Trader::DeadServer, 1,
-       expected::banner(identity()).substr(0, expected::banner(identity()).find("    Name")), "", "TRANSIENT", {}, 20s},
+       expected::banner_before_name(), "", "TRANSIENT", {}, 20s},
   };
 }
 

@@ -7,28 +7,13 @@
 #include <thread>
 #include <vector>
 
-#include "expected_output.h"
 #include "gatstubs/gat.h"
 #include "process.h"
-#include "server_identity.h"
+#include "reference_runs.h"
 
 using namespace std::chrono_literals;
 
 namespace {
-
-const expected::Identity identity{gat_test::component_name, gat_test::component_version,
-                                  gat_test::component_description};
-
-std::string complete_output(bool tearing) {
-  if (tearing) {
-    return expected::before_step(identity) +
-           expected::step_until_results(expected::tearing, true, gat_test::tearing_has_parameters) +
-           expected::torn_streams_line("6 ");
-  }
-  return expected::before_step(identity) +
-         expected::step_until_results(expected::partitioning, true, gat_test::partitioning_has_parameters) +
-         expected::partition_lines(1, "1 2 3 4 5 6 ");
-}
 
 // The component's report line that counts its live objects.
 std::string live_objects_line(const std::string& reference) {
@@ -65,7 +50,7 @@ TEST(ClientsUnderLoad, FiftySimultaneousRunsCompleteAndLeaveNothingBehind) {
     SCOPED_TRACE("client " + std::to_string(i));
     EXPECT_FALSE(results[i].timed_out);
     EXPECT_EQ(results[i].exit_status, 0) << results[i].err;
-    EXPECT_EQ(results[i].out, complete_output(i % 2 == 0));
+    EXPECT_EQ(results[i].out, i % 2 == 0 ? expected::tearing_complete() : expected::partitioning_complete());
     EXPECT_EQ(results[i].err, "");
   }
 

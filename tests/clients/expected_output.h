@@ -15,9 +15,14 @@ struct Identity {
 inline const std::string rule =
     "  ----------------------------------------------------------------------------------\n";
 
+// Up to the "Name" line, left out: a failure in GetComponentName stops here.
+inline std::string banner_before_name() {
+  return "\n  -->  Bind to a CO Compliant SMST Component \n" + rule;
+}
+
 // Up to and including the "Name" line: a failure in GetVersionNumber stops here.
 inline std::string banner_through_name(const Identity& id) {
-  return "\n  -->  Bind to a CO Compliant SMST Component \n" + rule + "    Name        : " + id.name + "\n";
+  return banner_before_name() + "    Name        : " + id.name + "\n";
 }
 
 inline std::string banner(const Identity& id) {
