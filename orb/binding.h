@@ -14,8 +14,7 @@ class ObjectBinding {
 
   const Ior& ior() const { return *ior_; }
   // The IOR requests go to now: the forward target when one was given, else ior().
-  Ior target() const { return *current_target(); }
-  // The same without copying it: every request reads it.
+  // Shared, not copied: every request reads it.
   std::shared_ptr<const Ior> current_target() const {
     std::lock_guard<std::mutex> lock(mutex_);
     return forwarded_ ? forwarded_ : ior_;

@@ -99,8 +99,8 @@ std::string naming_address(const std::string& host) {
 }
 
 std::string endpoint_of(const CORBA_Object& obj) {
-  const Ior ior = obj._binding()->target();
-  return ior.iiop.empty() ? std::string("(no IIOP profile)") : ior.iiop.front().endpoint();
+  const std::shared_ptr<const Ior> ior = obj._binding()->current_target();
+  return ior->iiop.empty() ? std::string("(no IIOP profile)") : ior->iiop.front().endpoint();
 }
 }  // namespace
 

@@ -214,7 +214,7 @@ TEST_F(EchoServerTest, LocationForwardIsFollowedAndRemembered) {
   EXPECT_EQ(forwarder->echo_long(41), 41);
   EXPECT_EQ(echo_->forwards(), before + 1);
   // The reference now goes straight to the forward target.
-  EXPECT_EQ(forwarder->_binding()->target().iiop.at(0).object_key, echo_->_binding()->ior().iiop.at(0).object_key);
+  EXPECT_EQ(forwarder->_binding()->current_target()->iiop.at(0).object_key, echo_->_binding()->ior().iiop.at(0).object_key);
   EXPECT_EQ(forwarder->echo_string("again"), "again");
   EXPECT_EQ(echo_->forwards(), before + 1);
   // A request with arguments of every alignment survives being re-sent.
