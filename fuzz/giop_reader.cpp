@@ -7,8 +7,8 @@
 
 #include "fuzz/exception_replies.h"
 #include "fuzz/fuzz_support.h"
-#include "orb/giop.h"
-#include "orb/ior.h"
+#include "orb/transport/message_reader.h"
+#include "orb/wire/ior.h"
 
 namespace fuzz {
 namespace {

@@ -2,8 +2,8 @@
 // encode to the same bytes again, and every IIOP profile must survive being decoded
 // and encoded on its own.
 #include "fuzz/fuzz_support.h"
-#include "orb/giop.h"
-#include "orb/ior.h"
+#include "orb/wire/giop.h"
+#include "orb/wire/ior.h"
 
 namespace fuzz {
 namespace {

@@ -4,9 +4,10 @@
 #include <string_view>
 
 #include "fuzz/fuzz_support.h"
-#include "orb/giop.h"
-#include "orb/ior.h"
-#include "orb/orb.h"
+#include "orb/wire/giop.h"
+#include "orb/wire/corbaloc.h"
+#include "orb/wire/ior.h"
+#include "orb/objects/orb.h"
 
 namespace fuzz {
 namespace {

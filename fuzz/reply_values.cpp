@@ -211,9 +211,12 @@ std::string reply_values(const std::uint8_t* data, std::size_t size) {
   const std::size_t offset = reply_value_offset(data[1]);
   // The body sits where it sat in its message, so that alignment works out as it did.
   const std::size_t body_size = size - 2;
-  auto message = std::make_unique<unsigned char[]>(offset + body_size);
-  if (body_size != 0) std::memcpy(message.get() + offset, data + 2, body_size);
-  CORBA_MarshalInBuffer in(std::move(message), offset + body_size, little_endian, offset);
+  orb::giop::Message message;
+  message.header.little_endian = little_endian;
+  message.size = message.capacity = offset + body_size;
+  message.bytes = std::make_unique<unsigned char[]>(message.size);
+  if (body_size != 0) std::memcpy(message.bytes.get() + offset, data + 2, body_size);
+  CORBA_MarshalInBuffer in(std::move(message), offset, nullptr);
   try {
     return std::string(to_string(value)) + " " + outcome_of([&] { return decode(value, in); });
   } catch (const InvariantBroken& e) {

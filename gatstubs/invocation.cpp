@@ -4,13 +4,16 @@
 #include <chrono>
 #include <thread>
 
+#include "orb/objects/binding.h"
+
 namespace gat::detail {
 namespace {
 constexpr std::chrono::milliseconds first_pause{50};
 constexpr std::chrono::milliseconds longest_pause{1000};
 }  // namespace
 
-TransientRetries::TransientRetries() : bound_(CORBA_ORB::instance().options().transient_retries) {}
+TransientRetries::TransientRetries(const std::shared_ptr<orb::ObjectBinding>& binding)
+    : bound_(binding ? binding->options().transient_retries : orb::Options{}.transient_retries) {}
 
 bool TransientRetries::pause_before_resend() {
   if (resends_ >= bound_) return false;

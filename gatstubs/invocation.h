@@ -29,8 +29,8 @@ namespace gat::detail {
 // The bound and the pauses of re-sending after CORBA_TRANSIENT.
 class TransientRetries {
  public:
-  // The bound of the process's ORB.
-  TransientRetries();
+  // The bound of the ORB the reference belongs to; without a reference, the default.
+  explicit TransientRetries(const std::shared_ptr<orb::ObjectBinding>& binding);
   explicit TransientRetries(int bound) : bound_(bound) {}
 
   // False once the bound is used up; otherwise sleeps before the next send (50 ms,
@@ -43,11 +43,11 @@ class TransientRetries {
 };
 
 // `Target` is a proxy's CORBA_Object part in the library; a stand-in with the same
-// two members lets the re-send rule be checked in isolation.
+// three members lets the re-send rule be checked in isolation.
 template <class Target, class WriteArguments, class ReadReply>
 auto invoke(const Target& target, const char* operation, WriteArguments&& write_arguments, ReadReply&& read_reply) {
   const CORBA_ULong hash = CORBA::hash(operation);
-  TransientRetries retries;
+  TransientRetries retries(target._binding());
   for (;;) {
     CORBA_MarshalOutBuffer_var request;
     CORBA_MarshalInBuffer_var reply;

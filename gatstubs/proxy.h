@@ -22,7 +22,6 @@
 #include <ostream>
 #include <type_traits>
 
-#include "orb/cdr.h"
 #include "orb/corba.h"
 
 namespace gat {

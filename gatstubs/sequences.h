@@ -20,7 +20,6 @@
 #include <ostream>
 #include <type_traits>
 
-#include "orb/cdr.h"
 #include "gatstubs/sequence_elements.h"
 #include "gatstubs/text_output.h"
 #include "gatstubs/types.h"

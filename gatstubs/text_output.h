@@ -5,7 +5,7 @@
 
 #include <ostream>
 
-#include "orb/cdr.h"
+#include "orb/corba.h"
 
 namespace gat {
 template <class Value>

@@ -11,12 +11,13 @@
 //   }
 #pragma once
 
-#include "orb/any.h"
-#include "orb/cdr.h"
-#include "orb/exceptions.h"
-#include "orb/object.h"
-#include "orb/options.h"
-#include "orb/orb.h"
-#include "orb/strings.h"
-#include "orb/typeinfo.h"
-#include "orb/types.h"
+#include "orb/objects/marshal_buffers.h"
+#include "orb/objects/object.h"
+#include "orb/objects/options.h"
+#include "orb/objects/orb.h"
+#include "orb/objects/typeinfo.h"
+#include "orb/wire/any.h"
+#include "orb/wire/cdr.h"
+#include "orb/wire/exceptions.h"
+#include "orb/wire/strings.h"
+#include "orb/wire/types.h"

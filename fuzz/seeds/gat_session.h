@@ -16,8 +16,8 @@
 #include "fuzz/fuzz_targets.h"
 #include "fuzz/seeds/raw_giop_client.h"
 #include "fuzz/seeds/seed_corpus.h"
-#include "orb/giop.h"
-#include "orb/ior.h"
+#include "orb/transport/message_reader.h"
+#include "orb/wire/ior.h"
 
 namespace fuzz::seeds {
 struct Reply {

@@ -19,7 +19,7 @@
 
 #include "fuzz/seeds/gat_session.h"
 #include "fuzz/seeds/seed_script.h"
-#include "orb/ior.h"
+#include "orb/wire/ior.h"
 #include "process.h"
 
 namespace fuzz::seeds {

@@ -11,7 +11,7 @@
 #include <cstring>
 #include <stdexcept>
 
-#include "orb/giop.h"
+#include "orb/wire/giop.h"
 
 namespace fuzz::seeds {
 namespace {

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "orb/cdr.h"
+#include "orb/wire/cdr.h"
 
 namespace fuzz::seeds {
 class RawGiopClient {

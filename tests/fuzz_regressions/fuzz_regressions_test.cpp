@@ -20,8 +20,8 @@
 
 #include "fuzz/fuzz_targets.h"
 #include "gatstubs/gat.h"
-#include "orb/giop.h"
-#include "orb/ior.h"
+#include "orb/wire/giop.h"
+#include "orb/wire/ior.h"
 
 namespace {
 namespace fs = std::filesystem;

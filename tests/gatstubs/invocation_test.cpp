@@ -13,7 +13,7 @@
 
 #include "gatstubs/gat.h"
 #include "gatstubs/invocation.h"
-#include "orb/ior.h"
+#include "orb/wire/ior.h"
 #include "peer_fixture.h"
 
 namespace gatstubs_test {
@@ -91,6 +91,7 @@ struct UncreatableRequests {
     ++invokes;
     return nullptr;
   }
+  std::shared_ptr<orb::ObjectBinding> _binding() const { return nullptr; }
 };
 
 TEST(Invocation, TransientWhileCreatingIsNotRetried) {

@@ -3,8 +3,8 @@
 #include <cstdio>
 #include <sstream>
 
-#include "orb/binding.h"
-#include "orb/ior.h"
+#include "orb/objects/binding.h"
+#include "orb/wire/ior.h"
 
 namespace gatstubs_test {
 std::unique_ptr<PeerClient> PeerTest::peer_;

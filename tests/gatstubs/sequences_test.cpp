@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "gatstubs/gat.h"
-#include "orb/ior.h"
+#include "orb/wire/ior.h"
 
 namespace gatstubs_test {
 namespace {

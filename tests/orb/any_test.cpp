@@ -5,8 +5,8 @@
 #include <functional>
 #include <string>
 
-#include "orb/any.h"
-#include "orb/cdr.h"
+#include "orb/wire/any.h"
+#include "orb/wire/cdr.h"
 #include "tools.h"
 
 namespace {

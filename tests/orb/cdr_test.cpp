@@ -9,7 +9,7 @@
 #include <sstream>
 #include <vector>
 
-#include "orb/cdr.h"
+#include "orb/wire/cdr.h"
 #include "tools.h"
 
 namespace {

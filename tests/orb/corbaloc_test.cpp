@@ -5,7 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "orb/ior.h"
+#include "orb/wire/corbaloc.h"
+#include "orb/wire/ior.h"
 #include "tools.h"
 
 namespace {

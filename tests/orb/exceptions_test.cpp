@@ -6,8 +6,8 @@
 #include <sstream>
 #include <vector>
 
-#include "orb/cdr.h"
-#include "orb/exceptions.h"
+#include "orb/wire/cdr.h"
+#include "orb/wire/exceptions.h"
 
 #include "tools.h"
 

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "orb/ior.h"
+#include "orb/wire/ior.h"
 #include "tools.h"
 
 namespace {

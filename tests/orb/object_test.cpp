@@ -6,10 +6,10 @@
 #include <sstream>
 #include <vector>
 
-#include "orb/binding.h"
-#include "orb/ior.h"
-#include "orb/object.h"
-#include "orb/typeinfo.h"
+#include "orb/objects/binding.h"
+#include "orb/wire/ior.h"
+#include "orb/objects/object.h"
+#include "orb/objects/typeinfo.h"
 #include "tools.h"
 
 namespace {

@@ -4,7 +4,7 @@
 #include <cstring>
 #include <utility>
 
-#include "orb/strings.h"
+#include "orb/wire/strings.h"
 
 namespace {
 TEST(OrbStrings, AllocGivesRoomForTheNulAndStartsEmpty) {

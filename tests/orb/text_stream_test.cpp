@@ -8,7 +8,7 @@
 #include <limits>
 #include <sstream>
 
-#include "orb/cdr.h"
+#include "orb/wire/cdr.h"
 
 #include "tools.h"
 

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "orb/cdr.h"
+#include "orb/wire/cdr.h"
 
 namespace orbtest {
 std::vector<unsigned char> from_hex(const std::string& hex);

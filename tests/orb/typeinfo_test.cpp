@@ -2,8 +2,8 @@
 // repository id and the description of CORBA::Object itself.
 #include <gtest/gtest.h>
 
-#include "orb/object.h"
-#include "orb/typeinfo.h"
+#include "orb/objects/object.h"
+#include "orb/objects/typeinfo.h"
 
 #include "tools.h"
 

@@ -12,9 +12,9 @@
 #include <vector>
 
 #include "echo_proxy.h"
-#include "orb/binding.h"
+#include "orb/objects/binding.h"
 #include "orb/corba.h"
-#include "orb/ior.h"
+#include "orb/wire/ior.h"
 #include "servers.h"
 
 namespace {

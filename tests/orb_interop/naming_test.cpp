@@ -6,7 +6,7 @@
 
 #include "echo_proxy.h"
 #include "orb/corba.h"
-#include "orb/naming.h"
+#include "orb/objects/naming.h"
 #include "servers.h"
 
 namespace {

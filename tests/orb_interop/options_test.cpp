@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "orb/binding.h"
+#include "orb/objects/binding.h"
 #include "orb/corba.h"
 
 namespace {

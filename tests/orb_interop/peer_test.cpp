@@ -19,7 +19,7 @@
 #include "crafted_peer.h"
 #include "echo_proxy.h"
 #include "orb/corba.h"
-#include "orb/ior.h"
+#include "orb/wire/ior.h"
 
 namespace {
 using namespace orbtest;

@@ -9,7 +9,7 @@
 #include <stdexcept>
 #include <thread>
 
-#include "orb/ior.h"
+#include "orb/wire/ior.h"
 
 namespace orbtest {
 namespace {

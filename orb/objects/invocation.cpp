@@ -1,0 +1,325 @@
+#include "orb/objects/invocation.h"
+
+#include <algorithm>
+#include <atomic>
+#include <cstring>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "orb/objects/binding.h"
+#include "orb/objects/request.h"
+#include "orb/objects/trace.h"
+#include "orb/transport/connection.h"
+#include "orb/wire/giop.h"
+
+namespace orb {
+namespace {
+CORBA_ULong next_request_id() {
+  static std::atomic<CORBA_ULong> counter{0};
+  return counter.fetch_add(1, std::memory_order_relaxed) + 1;
+}
+
+std::string quoted(const std::string& s) { return "'" + s + "'"; }
+
+// Points the context at the `nth` IIOP profile of `target`; false when it has fewer.
+bool address_profile(RequestContext& request, std::shared_ptr<const Ior> target, std::size_t nth) {
+  const Ior& ior = *target;
+  std::size_t iiop_seen = 0;
+  for (std::size_t i = 0; i < ior.profiles.size(); ++i) {
+    if (ior.profiles[i].tag != TAG_INTERNET_IOP) {
+      continue;
+    }
+    if (iiop_seen == nth && iiop_seen < ior.iiop.size()) {
+      const IiopProfile& profile = ior.iiop[iiop_seen];
+      const int profile_minor = profile.major > 1 ? giop::max_minor_version : profile.minor;
+      request.profile_index = i;
+      request.iiop_index = iiop_seen;
+      request.giop_minor = static_cast<std::uint8_t>(std::clamp(
+          std::min(request.binding->options().max_giop_minor, profile_minor), 0, int{giop::max_minor_version}));
+      request.addressing = giop::Addressing::Key;
+      request.target = std::move(target);
+      return true;
+    }
+    ++iiop_seen;
+  }
+  return false;
+}
+
+// Points the context at `target`'s first IIOP profile.
+void address(RequestContext& request, std::shared_ptr<const Ior> target) {
+  const Ior& ior = *target;
+  // A copy, not a move: `ior` is read for the error below, after a failed call.
+  if (!address_profile(request, target, 0)) {
+    throw CORBA_INV_OBJREF("request " + quoted(request.operation) + ": the reference" +
+                           (ior.type_id.empty() ? "" : " to " + ior.type_id) + " has no IIOP profile");
+  }
+}
+
+// Writes the request header for the context's target with a fresh request id.
+giop::RequestLayout write_header(ORBostream& out, RequestContext& request) {
+  request.request_id = next_request_id();
+  const IiopProfile& profile = request.profile();
+  giop::RequestHeader header;
+  header.minor = request.giop_minor;
+  header.request_id = request.request_id;
+  header.response_expected = request.response_expected;
+  header.operation = request.operation.c_str();
+  header.addressing = request.addressing;
+  if (profile.code_sets && request.giop_minor >= 1) {
+    header.code_sets = giop::negotiate_code_sets(*profile.code_sets);
+  }
+  const giop::Target target{request.target.get(), request.profile_index, &profile};
+  return giop::write_request(out, header, target);
+}
+
+struct Reply {
+  giop::Message message;
+  giop::ReplyHeader header;
+  std::size_t body_offset = 0;
+};
+
+class Invocation {
+ public:
+  explicit Invocation(CORBA_MarshalOutBuffer& request)
+      : request_(request),
+        context_(request.context()),
+        options_(context_.binding->options()),
+        reader_(options_.max_message_size) {}
+
+  std::unique_ptr<CORBA_MarshalInBuffer> run();
+
+ private:
+  // Sends `message` and waits for the reply to it (none for a one-way request).
+  std::optional<Reply> exchange(const ORBostream& message, RequestTrace& trace);
+  std::optional<Reply> exchange_on(ConnectionPool::Lease& connection, const ORBostream& message,
+                                   const Deadline& deadline, RequestTrace& trace);
+  // The request again, addressed to the context's (new) target.
+  std::unique_ptr<ORBostream> readdressed();
+  std::string where() const {
+    return " (request " + quoted(context_.operation) + " id " + std::to_string(context_.request_id) + " to " +
+           context_.endpoint() + ")";
+  }
+  [[noreturn]] void raise_user_exception(CORBA_MarshalInBuffer& reply);
+  [[noreturn]] void raise_system_exception(CORBA_MarshalInBuffer& reply);
+
+  CORBA_MarshalOutBuffer& request_;
+  RequestContext& context_;
+  const Options& options_;
+  giop::MessageReader reader_;
+  bool connect_failed_ = false;
+};
+
+std::unique_ptr<CORBA_MarshalInBuffer> Invocation::run() {
+  // A request without arguments ends with its header: 1.2's body alignment would be
+  // padding before nothing.
+  if (request_.size() == context_.arguments_offset && context_.header_end < context_.arguments_offset) {
+    request_.truncate(context_.header_end);
+  }
+  std::unique_ptr<ORBostream> resent;
+  for (int hop = 0;;) {
+    ORBostream& message = resent ? *resent : request_;
+    giop::patch_message_size(message);
+    RequestTrace trace(*context_.binding->environment(), context_);
+    std::optional<Reply> reply;
+    try {
+      reply = exchange(message, trace);
+    } catch (CORBA_SystemException& e) {
+      e.detail(e.detail() + where());
+      trace.finish(e._name());
+      // Nobody at this address: the reference's next IIOP profile may name another.
+      if (connect_failed_ && address_profile(context_, context_.target, context_.iiop_index + 1)) {
+        connect_failed_ = false;
+        resent = readdressed();
+        continue;
+      }
+      throw;
+    }
+    if (!reply) {
+      trace.finish("sent (no response expected)");
+      return nullptr;
+    }
+    if (trace.enabled()) {
+      const int fragments = reply->message.fragments;
+      trace.finish(std::string(giop::to_string(reply->header.status)) +
+                   (fragments > 1 ? " (" + std::to_string(fragments) + " fragments)" : ""));
+    }
+
+    auto in = std::make_unique<CORBA_MarshalInBuffer>(std::move(reply->message), reply->body_offset,
+                                                      context_.binding->environment());
+    try {
+      switch (reply->header.status) {
+        case giop::ReplyStatus::NoException:
+          return in;
+        case giop::ReplyStatus::UserException:
+          raise_user_exception(*in);
+        case giop::ReplyStatus::SystemException:
+          raise_system_exception(*in);
+        case giop::ReplyStatus::LocationForward:
+        case giop::ReplyStatus::LocationForwardPerm: {
+          Ior forward = read_ior(*in);
+          if (forward.is_nil()) {
+            throw CORBA_INV_OBJREF("LOCATION_FORWARD to a nil reference", CORBA_COMPLETED_NO);
+          }
+          // Addressed first: a target without an IIOP profile must not become the binding's.
+          address(context_, std::make_shared<const Ior>(forward));
+          context_.binding->forward(std::move(forward));
+          break;
+        }
+        case giop::ReplyStatus::NeedsAddressingMode: {
+          CORBA_Short disposition = 0;
+          *in >> disposition;
+          if (context_.giop_minor < 2 || disposition < 0 || disposition > 2) {
+            throw CORBA_MARSHAL("NEEDS_ADDRESSING_MODE with addressing disposition " + std::to_string(disposition) +
+                                    " in GIOP 1." + std::to_string(context_.giop_minor),
+                                CORBA_COMPLETED_NO);
+          }
+          context_.addressing = static_cast<giop::Addressing>(disposition);
+          break;
+        }
+      }
+    } catch (CORBA_SystemException& e) {
+      e.detail(e.detail() + where());
+      throw;
+    }
+    if (++hop > options_.max_forward_hops) {
+      throw CORBA_IMP_LIMIT("more than " + std::to_string(options_.max_forward_hops) +
+                                " LOCATION_FORWARD / NEEDS_ADDRESSING_MODE replies for request " +
+                                quoted(context_.operation),
+                            CORBA_COMPLETED_NO);
+    }
+    resent = readdressed();
+  }
+}
+
+std::unique_ptr<ORBostream> Invocation::readdressed() {
+  auto out = std::make_unique<ORBostream>(request_.little_endian());
+  const giop::RequestLayout layout = write_header(*out, context_);
+  const std::size_t argument_bytes =
+      request_.size() > context_.arguments_offset ? request_.size() - context_.arguments_offset : 0;
+  if (argument_bytes == 0) {
+    out->truncate(layout.header_end);
+  } else {
+    std::memcpy(out->grow(argument_bytes), request_.data() + context_.arguments_offset, argument_bytes);
+  }
+  return out;
+}
+
+std::optional<Reply> Invocation::exchange(const ORBostream& message, RequestTrace& trace) {
+  const IiopProfile& profile = context_.profile();
+  const Deadline deadline = Deadline::after_ms(options_.request_timeout_ms);
+  for (int attempt = 0;; ++attempt) {
+    ConnectionPool::Lease connection = [&] {
+      try {
+        return connection_pool().acquire(profile.host, profile.port, options_.connect_timeout_ms);
+      } catch (const CORBA_TRANSIENT&) {
+        // A forward target that cannot be reached: the next attempt goes to the original.
+        context_.binding->reset_forward();
+        connect_failed_ = true;
+        throw;
+      }
+    }();
+    const bool may_retry = connection.reused() && attempt == 0;
+    try {
+      return exchange_on(connection, message, deadline, trace);
+    } catch (const CORBA_TRANSIENT&) {
+      // Raised only when the server cannot have executed the request. On a pooled
+      // connection that is the peer closing it while idle: try once on a new one.
+      if (!may_retry) {
+        throw;
+      }
+    }
+  }
+}
+
+std::optional<Reply> Invocation::exchange_on(ConnectionPool::Lease& connection, const ORBostream& message,
+                                             const Deadline& deadline, RequestTrace& trace) {
+  trace.sent(message.data(), message.size());
+  connection->send(message.data(), message.size(), deadline);
+  if (!context_.response_expected) {
+    connection.keep();
+    return std::nullopt;
+  }
+  giop::Message message_in = connection->receive(reader_, deadline);
+  trace.received(message_in.bytes.get(), message_in.size);
+  const giop::MessageHeader& h = message_in.header;
+  switch (h.type) {
+    case giop::MsgType::Reply: {
+      ORBistream in(message_in.bytes.get(), message_in.size, h.little_endian);
+      in.seek(giop::header_size);
+      Reply reply;
+      reply.header = giop::read_reply_header(in, h.minor);
+      if (reply.header.request_id != context_.request_id) {
+        throw CORBA_COMM_FAILURE("reply for request id " + std::to_string(reply.header.request_id) + " from " +
+                                     connection->endpoint() + " while waiting for request id " +
+                                     std::to_string(context_.request_id),
+                                 CORBA_COMPLETED_MAYBE);
+      }
+      reply.body_offset = in.position();
+      reply.message = std::move(message_in);
+      connection.keep();
+      return reply;
+    }
+    case giop::MsgType::CloseConnection:
+      // An orderly close: the server did not and will not execute the request.
+      throw CORBA_TRANSIENT(connection->endpoint() + " closed the connection (CloseConnection) before replying",
+                            CORBA_COMPLETED_NO);
+    case giop::MsgType::MessageError:
+      throw CORBA_COMM_FAILURE(connection->endpoint() + " rejected the request as malformed (MessageError)",
+                               CORBA_COMPLETED_NO);
+    default:
+      throw CORBA_MARSHAL(connection->endpoint() + " sent a GIOP " + giop::to_string(h.type) +
+                              " message where a Reply was expected",
+                          CORBA_COMPLETED_MAYBE);
+  }
+}
+
+void Invocation::raise_user_exception(CORBA_MarshalInBuffer& reply) {
+  const std::string id = reply.read_string();
+  const CORBA_Exception::Description* description = CORBA_Exception::Description::find(id.c_str());
+  if (description == nullptr || description->factory() == nullptr) {
+    throw CORBA_UNKNOWN("user exception " + id + " is not known to this program", CORBA_COMPLETED_YES);
+  }
+  std::unique_ptr<CORBA_Exception> exception(description->factory()());
+  if (!exception) {
+    throw CORBA_NO_MEMORY("making user exception " + id, CORBA_COMPLETED_YES);
+  }
+  exception->_unmarshal(reply);
+  exception->_raise();
+  // Only an exception class whose _raise does not throw gets here.
+  throw CORBA_INTERNAL("user exception " + id + ": _raise returned", CORBA_COMPLETED_YES);
+}
+
+void Invocation::raise_system_exception(CORBA_MarshalInBuffer& reply) {
+  const std::string id = reply.read_string();
+  CORBA_ULong minor = 0;
+  CORBA_ULong completed = 0;
+  reply >> minor >> completed;
+  if (completed > CORBA_COMPLETED_MAYBE) {
+    throw CORBA_MARSHAL("system exception " + id + " with completion status " + std::to_string(completed),
+                        CORBA_COMPLETED_MAYBE);
+  }
+  CORBA_SystemException::_raise_by_id(id, minor, static_cast<CORBA_CompletionStatus>(completed),
+                                      "raised by the server");
+}
+}  // namespace
+}  // namespace orb
+
+namespace orb {
+std::unique_ptr<CORBA_MarshalOutBuffer> create_request(const std::shared_ptr<ObjectBinding>& binding,
+                                                       const char* operation, bool response_expected) {
+  auto context = std::make_unique<RequestContext>();
+  context->binding = binding;
+  context->operation = operation;
+  context->response_expected = response_expected;
+  address(*context, binding->current_target());
+  RequestContext& request = *context;
+  auto buffer = std::make_unique<CORBA_MarshalOutBuffer>(host_little_endian, std::move(context));
+  const giop::RequestLayout layout = write_header(*buffer, request);
+  request.header_end = layout.header_end;
+  request.arguments_offset = layout.arguments_offset;
+  return buffer;
+}
+
+std::unique_ptr<CORBA_MarshalInBuffer> invoke(CORBA_MarshalOutBuffer& request) { return Invocation(request).run(); }
+}  // namespace orb

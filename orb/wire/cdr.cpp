@@ -1,0 +1,533 @@
+// CDR output and input streams, and their text rendering.
+//
+// Design notes:
+// - The output buffer grows geometrically; bulk arrays in the stream's byte order are
+//   one memcpy, so large sequences cost little more than copying their bytes.
+// - The reader checks what remains before every access and never allocates on a
+//   count it has not checked against the bytes left in the stream.
+// - A string of length 0 is read as the empty string: CDR requires the NUL to be
+//   counted, but some ORBs send 0 for "", and refusing it gains nothing.
+#include "orb/wire/cdr.h"
+
+#include <algorithm>
+#include <charconv>
+#include <cstring>
+#include <istream>
+#include <ostream>
+#include <string_view>
+#include <type_traits>
+
+namespace {
+template <class T>
+T byte_swapped(T v) {
+  static_assert(std::is_trivially_copyable_v<T>);
+  if constexpr (sizeof(T) == 1) {
+    return v;
+  } else if constexpr (sizeof(T) == 2) {
+    std::uint16_t u;
+    std::memcpy(&u, &v, 2);
+    u = __builtin_bswap16(u);
+    std::memcpy(&v, &u, 2);
+    return v;
+  } else if constexpr (sizeof(T) == 4) {
+    std::uint32_t u;
+    std::memcpy(&u, &v, 4);
+    u = __builtin_bswap32(u);
+    std::memcpy(&v, &u, 4);
+    return v;
+  } else {
+    static_assert(sizeof(T) == 8);
+    std::uint64_t u;
+    std::memcpy(&u, &v, 8);
+    u = __builtin_bswap64(u);
+    std::memcpy(&v, &u, 8);
+    return v;
+  }
+}
+
+std::size_t padding_for(std::size_t position, std::size_t boundary) {
+  return boundary <= 1 ? 0 : (boundary - position % boundary) % boundary;
+}
+
+// The padding the length check allows for before the first of `size`-byte elements.
+// Only the size is known, not the type: 8 bytes may be a double (8-aligned) or two
+// unsigned longs (4-aligned). The check takes the smaller alignment so that it never
+// refuses a count that fits; the element reads still check every byte they take.
+std::size_t alignment_of_element(std::size_t size) {
+  if (size % 4 == 0) {
+    return 4;
+  }
+  return size % 2 == 0 ? 2 : 1;
+}
+
+template <class T>
+constexpr const char* idl_name() {
+  if constexpr (std::is_same_v<T, CORBA_Short>) return "short";
+  else if constexpr (std::is_same_v<T, CORBA_UShort>) return "unsigned short";
+  else if constexpr (std::is_same_v<T, CORBA_Long>) return "long";
+  else if constexpr (std::is_same_v<T, CORBA_ULong>) return "unsigned long";
+  else if constexpr (std::is_same_v<T, CORBA_LongLong>) return "long long";
+  else if constexpr (std::is_same_v<T, CORBA_ULongLong>) return "unsigned long long";
+  else if constexpr (std::is_same_v<T, CORBA_Float>) return "float";
+  else if constexpr (std::is_same_v<T, CORBA_Double>) return "double";
+  else if constexpr (std::is_same_v<T, CORBA_Char>) return "char";
+  else return "octet";
+}
+
+// Decimal for integers, the shortest exact form for floating point.
+template <class T>
+std::string_view format_number(T v, char (&buffer)[64]) {
+  const auto result = std::to_chars(buffer, buffer + sizeof buffer, v);
+  return std::string_view(buffer, static_cast<std::size_t>(result.ptr - buffer));
+}
+
+std::string offset_text(std::size_t offset) { return " at offset " + std::to_string(offset); }
+}  // namespace
+
+// ---------------------------------------------------------------------------------------
+// ORBostream
+
+ORBostream::ORBostream(bool little_endian) : little_endian_(little_endian) {}
+
+ORBostream::ORBostream(std::ostream& text) : little_endian_(orb::host_little_endian), text_(&text) {}
+
+ORBostream::~ORBostream() = default;
+
+void ORBostream::reserve(std::size_t capacity) {
+  if (capacity <= capacity_) {
+    return;
+  }
+  const std::size_t new_capacity = std::max({capacity, capacity_ * 2, std::size_t{256}});
+  auto bigger = std::make_unique<unsigned char[]>(new_capacity);
+  if (size_ != 0) {
+    std::memcpy(bigger.get(), data_.get(), size_);
+  }
+  data_ = std::move(bigger);
+  capacity_ = new_capacity;
+}
+
+unsigned char* ORBostream::grow(std::size_t n) {
+  if (text_ != nullptr) {
+    throw CORBA_BAD_INV_ORDER("ORBostream: binary access to a text stream");
+  }
+  reserve(size_ + n);
+  unsigned char* start = data_.get() + size_;
+  size_ += n;
+  return start;
+}
+
+void ORBostream::align(std::size_t boundary) {
+  if (text_ != nullptr) {
+    return;
+  }
+  const std::size_t padding = padding_for(size_, boundary);
+  if (padding != 0) {
+    std::memset(grow(padding), 0, padding);
+  }
+}
+
+void ORBostream::truncate(std::size_t size) {
+  if (size < size_) {
+    size_ = size;
+  }
+}
+
+void ORBostream::patch_ulong(std::size_t offset, CORBA_ULong v) {
+  if (text_ != nullptr || offset > size_ || size_ - offset < sizeof v) {
+    throw CORBA_INTERNAL("ORBostream: patch of an unsigned long" + offset_text(offset) + " outside the " +
+                         std::to_string(size_) + " bytes written");
+  }
+  if (little_endian_ != orb::host_little_endian) {
+    v = byte_swapped(v);
+  }
+  std::memcpy(data_.get() + offset, &v, sizeof v);
+}
+
+void ORBostream::text_separator() {
+  if (text_line_started_) {
+    *text_ << ' ';
+  }
+  text_line_started_ = true;
+}
+
+template <class T>
+void ORBostream::put(T v) {
+  if (text_ != nullptr) {
+    text_separator();
+    if constexpr (std::is_same_v<T, CORBA_Char>) {
+      *text_ << v;
+    } else {
+      char buffer[64];
+      // Octets and booleans print as numbers, never as characters.
+      using Printed = std::conditional_t<std::is_same_v<T, CORBA_Octet>, unsigned, T>;
+      *text_ << format_number(static_cast<Printed>(v), buffer);
+    }
+    return;
+  }
+  align(sizeof(T));
+  if (little_endian_ != orb::host_little_endian) {
+    v = byte_swapped(v);
+  }
+  std::memcpy(grow(sizeof(T)), &v, sizeof(T));
+}
+
+template <class T>
+void ORBostream::put_array(const T* v, CORBA_ULong n) {
+  if (text_ != nullptr) {
+    for (CORBA_ULong i = 0; i < n; ++i) {
+      put(v[i]);
+    }
+    return;
+  }
+  if (n == 0) {
+    return;
+  }
+  align(sizeof(T));
+  unsigned char* out = grow(static_cast<std::size_t>(n) * sizeof(T));
+  if (little_endian_ == orb::host_little_endian) {
+    std::memcpy(out, v, static_cast<std::size_t>(n) * sizeof(T));
+  } else {
+    for (CORBA_ULong i = 0; i < n; ++i) {
+      const T swapped = byte_swapped(v[i]);
+      std::memcpy(out + static_cast<std::size_t>(i) * sizeof(T), &swapped, sizeof(T));
+    }
+  }
+}
+
+ORBostream& ORBostream::operator<<(CORBA_Short v) { put(v); return *this; }
+ORBostream& ORBostream::operator<<(CORBA_UShort v) { put(v); return *this; }
+ORBostream& ORBostream::operator<<(CORBA_Long v) { put(v); return *this; }
+ORBostream& ORBostream::operator<<(CORBA_ULong v) { put(v); return *this; }
+ORBostream& ORBostream::operator<<(CORBA_LongLong v) { put(v); return *this; }
+ORBostream& ORBostream::operator<<(CORBA_ULongLong v) { put(v); return *this; }
+ORBostream& ORBostream::operator<<(CORBA_Float v) { put(v); return *this; }
+ORBostream& ORBostream::operator<<(CORBA_Double v) { put(v); return *this; }
+ORBostream& ORBostream::operator<<(CORBA_Char v) { put(v); return *this; }
+ORBostream& ORBostream::operator<<(CORBA_Octet v) { put(v); return *this; }
+
+ORBostream& ORBostream::operator<<(const char* s) {
+  const std::size_t length = s == nullptr ? 0 : std::strlen(s);
+  if (text_ != nullptr) {
+    // An empty string prints as nothing at all, so that it adds no stray separator.
+    if (length != 0) {
+      text_separator();
+      text_->write(s, static_cast<std::streamsize>(length));
+    }
+    return *this;
+  }
+  if (length >= 0xFFFFFFFFu) {
+    throw CORBA_IMP_LIMIT("ORBostream: string of " + std::to_string(length) + " characters is too long for CDR");
+  }
+  put(static_cast<CORBA_ULong>(length + 1));
+  unsigned char* out = grow(length + 1);
+  if (length != 0) {
+    std::memcpy(out, s, length);
+  }
+  out[length] = '\0';
+  return *this;
+}
+
+void ORBostream::write_array(const CORBA_Short* v, CORBA_ULong n) { put_array(v, n); }
+void ORBostream::write_array(const CORBA_Long* v, CORBA_ULong n) { put_array(v, n); }
+void ORBostream::write_array(const CORBA_ULong* v, CORBA_ULong n) { put_array(v, n); }
+void ORBostream::write_array(const CORBA_LongLong* v, CORBA_ULong n) { put_array(v, n); }
+void ORBostream::write_array(const CORBA_Float* v, CORBA_ULong n) { put_array(v, n); }
+void ORBostream::write_array(const CORBA_Double* v, CORBA_ULong n) { put_array(v, n); }
+void ORBostream::write_octets(const CORBA_Octet* v, CORBA_ULong n) { put_array(v, n); }
+
+void ORBostream::write_encapsulation(const ORBostream& inner) {
+  if (inner.is_text()) {
+    throw CORBA_BAD_PARAM("ORBostream: an encapsulation must be a binary stream");
+  }
+  if (inner.size() >= 0xFFFFFFFFu) {
+    throw CORBA_IMP_LIMIT("ORBostream: encapsulation of " + std::to_string(inner.size()) + " bytes is too long");
+  }
+  const auto n = static_cast<CORBA_ULong>(inner.size());
+  if (text_ == nullptr) {
+    put(n);
+  }
+  put_array(inner.data(), n);
+}
+
+void ORBostream::end_line() {
+  if (text_ == nullptr) {
+    return;
+  }
+  *text_ << '\n';
+  text_->flush();
+  text_line_started_ = false;
+}
+
+ORBostream& endl(ORBostream& out) {
+  out.end_line();
+  return out;
+}
+
+// ---------------------------------------------------------------------------------------
+// ORBistream
+
+ORBistream::ORBistream(const unsigned char* data, std::size_t size, bool little_endian)
+    : data_(data), size_(size), little_endian_(little_endian) {}
+
+ORBistream::ORBistream(std::istream& text) : text_(&text) {}
+
+ORBistream::~ORBistream() = default;
+
+ORBistream::ORBistream(ORBistream&& other) noexcept
+    : data_(other.data_),
+      size_(other.size_),
+      pos_(other.pos_),
+      little_endian_(other.little_endian_),
+      text_(other.text_) {
+  other.data_ = nullptr;
+  other.size_ = 0;
+  other.pos_ = 0;
+  other.text_ = nullptr;
+}
+
+void ORBistream::reset(const unsigned char* data, std::size_t size, bool little_endian) {
+  data_ = data;
+  size_ = size;
+  pos_ = 0;
+  little_endian_ = little_endian;
+  text_ = nullptr;
+}
+
+void ORBistream::fail(const std::string& what) const { throw CORBA_MARSHAL(what); }
+
+void ORBistream::align(std::size_t boundary) {
+  if (text_ != nullptr) {
+    return;
+  }
+  // Aligning at the very end is harmless (an empty body after a header, say); the next
+  // read then fails on its own length check.
+  pos_ = std::min(size_, pos_ + padding_for(pos_, boundary));
+}
+
+void ORBistream::seek(std::size_t position) {
+  if (position > size_) {
+    fail("seek to offset " + std::to_string(position) + " beyond the " + std::to_string(size_) + "-byte buffer");
+  }
+  pos_ = position;
+}
+
+const unsigned char* ORBistream::take(std::size_t n, const char* what) {
+  if (n > remaining()) {
+    fail(std::string("reading ") + what + offset_text(pos_) + ": " + std::to_string(n) + " bytes needed, " +
+         std::to_string(remaining()) + " remain");
+  }
+  const unsigned char* start = data_ + pos_;
+  pos_ += n;
+  return start;
+}
+
+bool ORBistream::check_length(CORBA_ULong count, std::size_t element_size) const {
+  if (text_ != nullptr || count == 0 || element_size == 0) {
+    return true;
+  }
+  const std::size_t start = pos_ + padding_for(pos_, alignment_of_element(element_size));
+  if (start >= size_) {
+    return false;
+  }
+  // Division rather than count * element_size: the product could overflow.
+  return count <= (size_ - start) / element_size;
+}
+
+std::string ORBistream::read_token() {
+  if (text_ == nullptr) {
+    throw CORBA_BAD_INV_ORDER("ORBistream: text token read from a binary stream");
+  }
+  std::string token;
+  if (!(*text_ >> token)) {
+    fail("text stream: a token expected, end of input found");
+  }
+  return token;
+}
+
+namespace {
+template <class T>
+T parse_text_number(const std::string& token) {
+  using Parsed = std::conditional_t<std::is_same_v<T, CORBA_Octet>, unsigned, T>;
+  Parsed value{};
+  const char* end = token.data() + token.size();
+  const auto result = std::from_chars(token.data(), end, value);
+  if (result.ec != std::errc() || result.ptr != end ||
+      (std::is_same_v<T, CORBA_Octet> && value > static_cast<Parsed>(0xFF))) {
+    throw CORBA_MARSHAL(std::string("text stream: \"") + token + "\" is not a valid " + idl_name<T>());
+  }
+  return static_cast<T>(value);
+}
+}  // namespace
+
+template <class T>
+T ORBistream::get(const char* what) {
+  if (text_ != nullptr) {
+    const std::string token = read_token();
+    if constexpr (std::is_same_v<T, CORBA_Char>) {
+      if (token.size() != 1) {
+        fail("text stream: \"" + token + "\" is not a single char");
+      }
+      return token[0];
+    } else {
+      return parse_text_number<T>(token);
+    }
+  }
+  align(sizeof(T));
+  T v;
+  std::memcpy(&v, take(sizeof(T), what), sizeof(T));
+  return little_endian_ == orb::host_little_endian ? v : byte_swapped(v);
+}
+
+template <class T>
+void ORBistream::get_array(T* v, CORBA_ULong n, const char* what) {
+  if (text_ != nullptr) {
+    for (CORBA_ULong i = 0; i < n; ++i) {
+      v[i] = get<T>(what);
+    }
+    return;
+  }
+  if (n == 0) {
+    return;
+  }
+  if (!check_length(n, sizeof(T))) {
+    fail("array of " + std::to_string(n) + " " + what + offset_text(pos_) + " needs " +
+         std::to_string(static_cast<std::size_t>(n) * sizeof(T)) + " bytes, " + std::to_string(remaining()) +
+         " remain");
+  }
+  align(sizeof(T));
+  const unsigned char* in = take(static_cast<std::size_t>(n) * sizeof(T), what);
+  std::memcpy(v, in, static_cast<std::size_t>(n) * sizeof(T));
+  if (little_endian_ != orb::host_little_endian) {
+    for (CORBA_ULong i = 0; i < n; ++i) {
+      v[i] = byte_swapped(v[i]);
+    }
+  }
+}
+
+ORBistream& ORBistream::operator>>(CORBA_Short& v) { v = get<CORBA_Short>("short"); return *this; }
+ORBistream& ORBistream::operator>>(CORBA_UShort& v) { v = get<CORBA_UShort>("unsigned short"); return *this; }
+ORBistream& ORBistream::operator>>(CORBA_Long& v) { v = get<CORBA_Long>("long"); return *this; }
+ORBistream& ORBistream::operator>>(CORBA_ULong& v) { v = get<CORBA_ULong>("unsigned long"); return *this; }
+ORBistream& ORBistream::operator>>(CORBA_LongLong& v) { v = get<CORBA_LongLong>("long long"); return *this; }
+ORBistream& ORBistream::operator>>(CORBA_ULongLong& v) {
+  v = get<CORBA_ULongLong>("unsigned long long");
+  return *this;
+}
+ORBistream& ORBistream::operator>>(CORBA_Float& v) { v = get<CORBA_Float>("float"); return *this; }
+ORBistream& ORBistream::operator>>(CORBA_Double& v) { v = get<CORBA_Double>("double"); return *this; }
+ORBistream& ORBistream::operator>>(CORBA_Char& v) { v = get<CORBA_Char>("char"); return *this; }
+
+ORBistream& ORBistream::operator>>(CORBA_Boolean& v) {
+  const std::size_t offset = pos_;
+  const CORBA_Octet octet = get<CORBA_Octet>("boolean");
+  if (octet > 1) {
+    fail("boolean " + std::to_string(octet) + offset_text(offset) + " is neither 0 nor 1");
+  }
+  v = octet;
+  return *this;
+}
+
+CORBA_Octet ORBistream::read_octet() { return get<CORBA_Octet>("octet"); }
+
+namespace {
+// The characters of the next CDR string, checked: the length fits in what remains,
+// the last byte is the NUL and there is no NUL before it. Points into the stream.
+std::string_view next_string(ORBistream& in) {
+  CORBA_ULong length = 0;
+  in >> length;
+  const std::size_t start = in.position();
+  if (length == 0) {
+    return {};
+  }
+  if (length > in.remaining()) {
+    throw CORBA_MARSHAL("string length " + std::to_string(length) + offset_text(start - 4) + " exceeds the " +
+                        std::to_string(in.remaining()) + " bytes that remain");
+  }
+  const char* chars = reinterpret_cast<const char*>(in.data() + start);
+  if (chars[length - 1] != '\0') {
+    throw CORBA_MARSHAL("string of length " + std::to_string(length) + offset_text(start - 4) +
+                        " does not end with a NUL");
+  }
+  if (std::memchr(chars, '\0', length - 1) != nullptr) {
+    throw CORBA_MARSHAL("string of length " + std::to_string(length) + offset_text(start - 4) +
+                        " holds a NUL before its end");
+  }
+  in.seek(start + length);
+  return std::string_view(chars, length - 1);
+}
+
+char* to_orb_string(std::string_view chars) {
+  char* s = CORBA::string_alloc(static_cast<CORBA_ULong>(chars.size()));
+  if (!chars.empty()) {
+    std::memcpy(s, chars.data(), chars.size());
+  }
+  s[chars.size()] = '\0';
+  return s;
+}
+}  // namespace
+
+std::string ORBistream::read_string() {
+  if (text_ != nullptr) {
+    return read_token();
+  }
+  return std::string(next_string(*this));
+}
+
+ORBistream& ORBistream::operator>>(char*& s) {
+  if (text_ != nullptr) {
+    s = to_orb_string(read_token());
+  } else {
+    s = to_orb_string(next_string(*this));
+  }
+  return *this;
+}
+
+ORBistream& ORBistream::operator>>(CORBA_String_var& s) {
+  char* read = nullptr;
+  *this >> read;
+  s = read;
+  return *this;
+}
+
+void ORBistream::read_array(CORBA_Short* v, CORBA_ULong n) { get_array(v, n, "short"); }
+void ORBistream::read_array(CORBA_Long* v, CORBA_ULong n) { get_array(v, n, "long"); }
+void ORBistream::read_array(CORBA_ULong* v, CORBA_ULong n) { get_array(v, n, "unsigned long"); }
+void ORBistream::read_array(CORBA_LongLong* v, CORBA_ULong n) { get_array(v, n, "long long"); }
+void ORBistream::read_array(CORBA_Float* v, CORBA_ULong n) { get_array(v, n, "float"); }
+void ORBistream::read_array(CORBA_Double* v, CORBA_ULong n) { get_array(v, n, "double"); }
+void ORBistream::read_octets(CORBA_Octet* v, CORBA_ULong n) { get_array(v, n, "octet"); }
+
+void ORBistream::read_booleans(CORBA_Boolean* v, CORBA_ULong n) {
+  const std::size_t start = pos_;
+  get_array(v, n, "boolean");
+  for (CORBA_ULong i = 0; i < n; ++i) {
+    if (v[i] > 1) {
+      fail("boolean " + std::to_string(v[i]) + offset_text(text_ != nullptr ? start : start + i) +
+           " is neither 0 nor 1");
+    }
+  }
+}
+
+ORBistream ORBistream::read_encapsulation() {
+  if (text_ != nullptr) {
+    throw CORBA_BAD_INV_ORDER("ORBistream: encapsulation read from a text stream");
+  }
+  CORBA_ULong length = 0;
+  *this >> length;
+  const std::size_t start = pos_;
+  if (length > remaining()) {
+    fail("encapsulation length " + std::to_string(length) + offset_text(start - 4) + " exceeds the " +
+         std::to_string(remaining()) + " bytes that remain");
+  }
+  if (length == 0) {
+    fail("empty encapsulation" + offset_text(start - 4) + " has no byte-order octet");
+  }
+  const CORBA_Octet byte_order = data_[start];
+  if (byte_order > 1) {
+    fail("encapsulation byte order " + std::to_string(byte_order) + offset_text(start) + " is neither 0 nor 1");
+  }
+  ORBistream inner(data_ + start, length, byte_order == 1);
+  inner.pos_ = 1;
+  pos_ = start + length;
+  return inner;
+}

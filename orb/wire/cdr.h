@@ -1,0 +1,238 @@
+// CDR streams (CORBA 3, chapter 9, Common Data Representation).
+//
+// Rules implemented here:
+// - Every primitive is aligned to its own size (octet 1, short 2, long/float 4,
+//   long long/double 8), relative to the first byte of the stream, which is the
+//   start of the GIOP message or of the encapsulation being read or written.
+// - Both byte orders: a writer uses the order it was built with; a reader uses the
+//   order the sender flagged and swaps when it differs from the host's.
+// - A string is an unsigned long length that counts the terminating NUL, then the
+//   characters and the NUL. A boolean is one octet, 0 or 1.
+// - An encapsulation is an octet sequence whose first octet is its byte order.
+//
+// The reader never reads outside its buffer: every read checks what remains and a
+// short buffer, a string without its NUL, a boolean other than 0/1 or a count that
+// cannot fit raise CORBA_MARSHAL with a detail naming the value and the offset.
+// `check_length` is the length check that sequence readers ask before allocating.
+//
+// An ORBostream built on a std::ostream renders the same writes as text instead:
+// values on one line are separated by one space, `endl` ends the line and flushes.
+#pragma once
+
+#include <cstddef>
+#include <iosfwd>
+#include <memory>
+#include <string>
+
+#include "orb/wire/exceptions.h"
+#include "orb/wire/strings.h"
+#include "orb/wire/types.h"
+
+namespace orb {
+constexpr bool host_little_endian = __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__;
+
+// Owns one object and gives it up through `Release` (which also takes null) when
+// the holder goes or is given another; the base of every owning holder, the
+// contract library's `_var` classes among them.
+template <class T, class Release>
+class Holder {
+ public:
+  Holder() = default;
+  Holder(T* adopted) : p_(adopted) {}
+  Holder(const Holder&) = delete;
+  Holder& operator=(const Holder&) = delete;
+  ~Holder() { Release()(p_); }
+  Holder& operator=(T* adopted) {
+    if (adopted != p_) {
+      Release()(p_);
+      p_ = adopted;
+    }
+    return *this;
+  }
+  T* operator->() const { return p_; }
+  T* in() const { return p_; }
+  // Gives up ownership.
+  T* _retn() {
+    T* p = p_;
+    p_ = nullptr;
+    return p;
+  }
+
+ private:
+  T* p_ = nullptr;
+};
+
+// A holder that deletes what it owns and converts to the plain pointer: the holder
+// the contract uses for request and reply buffers.
+template <class T>
+class OwningHolder : public Holder<T, std::default_delete<T>> {
+ public:
+  using Holder<T, std::default_delete<T>>::Holder;
+  using Holder<T, std::default_delete<T>>::operator=;
+  T& operator*() const { return *this->in(); }
+  operator T*() const { return this->in(); }
+};
+}  // namespace orb
+
+class ORBostream {
+ public:
+  // Binary CDR in the given byte order.
+  explicit ORBostream(bool little_endian = orb::host_little_endian);
+  // Text rendering onto `text`, which must outlive the stream.
+  explicit ORBostream(std::ostream& text);
+  virtual ~ORBostream();
+  ORBostream(const ORBostream&) = delete;
+  ORBostream& operator=(const ORBostream&) = delete;
+
+  bool is_text() const { return text_ != nullptr; }
+  bool little_endian() const { return little_endian_; }
+
+  ORBostream& operator<<(CORBA_Short v);
+  ORBostream& operator<<(CORBA_UShort v);
+  ORBostream& operator<<(CORBA_Long v);
+  ORBostream& operator<<(CORBA_ULong v);
+  ORBostream& operator<<(CORBA_LongLong v);
+  ORBostream& operator<<(CORBA_ULongLong v);
+  ORBostream& operator<<(CORBA_Float v);
+  ORBostream& operator<<(CORBA_Double v);
+  ORBostream& operator<<(CORBA_Char v);
+  // One octet: a boolean or an octet (they share CORBA_Octet's type).
+  ORBostream& operator<<(CORBA_Octet v);
+  // A C++ bool goes out as an IDL boolean, never widened to a long.
+  ORBostream& operator<<(bool v) { return *this << static_cast<CORBA_Octet>(v ? 1 : 0); }
+  // A string; null is written as the empty string.
+  ORBostream& operator<<(const char* s);
+  ORBostream& operator<<(const std::string& s) { return *this << s.c_str(); }
+  ORBostream& operator<<(ORBostream& (*manipulator)(ORBostream&)) { return manipulator(*this); }
+
+  // Bulk writes of n elements, aligned once: the transfer of sequences of primitives.
+  void write_array(const CORBA_Short* v, CORBA_ULong n);
+  void write_array(const CORBA_Long* v, CORBA_ULong n);
+  void write_array(const CORBA_ULong* v, CORBA_ULong n);
+  void write_array(const CORBA_LongLong* v, CORBA_ULong n);
+  void write_array(const CORBA_Float* v, CORBA_ULong n);
+  void write_array(const CORBA_Double* v, CORBA_ULong n);
+  void write_octets(const CORBA_Octet* v, CORBA_ULong n);
+  void write_booleans(const CORBA_Boolean* v, CORBA_ULong n) { write_octets(v, n); }
+
+  // An encapsulation: `inner` (a binary stream) as an octet sequence. `inner` begins
+  // with its own byte-order octet, so that its alignment counts from that octet.
+  void write_encapsulation(const ORBostream& inner);
+
+  // Ends a text line and flushes the text stream; no effect on a binary stream.
+  void end_line();
+
+  // Binary access, for the message layer.
+  void align(std::size_t boundary);
+  const unsigned char* data() const { return data_.get(); }
+  std::size_t size() const { return size_; }
+  // Overwrites an unsigned long already written at `offset` (a message size, say).
+  void patch_ulong(std::size_t offset, CORBA_ULong v);
+  // Appends n uninitialised bytes and returns where they start.
+  unsigned char* grow(std::size_t n);
+  // Drops everything from `size` on.
+  void truncate(std::size_t size);
+
+ private:
+  template <class T>
+  void put(T v);
+  template <class T>
+  void put_array(const T* v, CORBA_ULong n);
+  void text_separator();
+  void reserve(std::size_t capacity);
+
+  std::unique_ptr<unsigned char[]> data_;
+  std::size_t size_ = 0;
+  std::size_t capacity_ = 0;
+  bool little_endian_;
+  std::ostream* text_ = nullptr;
+  bool text_line_started_ = false;
+};
+
+// Ends a line of a text ORBostream (and flushes); a no-op on a binary stream.
+ORBostream& endl(ORBostream& out);
+
+class ORBistream {
+ public:
+  // Reads CDR from the `size` bytes at `data`, which must outlive the stream, in the
+  // sender's byte order; alignment is relative to `data`.
+  ORBistream(const unsigned char* data, std::size_t size, bool little_endian);
+  // Reads whitespace-separated text tokens from `text` (used to read a reference as
+  // its stringified form).
+  explicit ORBistream(std::istream& text);
+  virtual ~ORBistream();
+  ORBistream(const ORBistream&) = delete;
+  ORBistream& operator=(const ORBistream&) = delete;
+
+  bool is_text() const { return text_ != nullptr; }
+  bool little_endian() const { return little_endian_; }
+  void little_endian(bool value) { little_endian_ = value; }
+
+  ORBistream& operator>>(CORBA_Short& v);
+  ORBistream& operator>>(CORBA_UShort& v);
+  ORBistream& operator>>(CORBA_Long& v);
+  ORBistream& operator>>(CORBA_ULong& v);
+  ORBistream& operator>>(CORBA_LongLong& v);
+  ORBistream& operator>>(CORBA_ULongLong& v);
+  ORBistream& operator>>(CORBA_Float& v);
+  ORBistream& operator>>(CORBA_Double& v);
+  ORBistream& operator>>(CORBA_Char& v);
+  // A boolean: 0 or 1, anything else is CORBA_MARSHAL. Use read_octet for octets.
+  ORBistream& operator>>(CORBA_Boolean& v);
+  // A string into a plain pointer: the pointer receives a new string from
+  // CORBA::string_alloc that the caller owns; its old value is not freed.
+  ORBistream& operator>>(char*& s);
+  // A string into a holder: the old string is freed and the new one adopted.
+  ORBistream& operator>>(CORBA_String_var& s);
+
+  CORBA_Octet read_octet();
+  std::string read_string();
+  void read_array(CORBA_Short* v, CORBA_ULong n);
+  void read_array(CORBA_Long* v, CORBA_ULong n);
+  void read_array(CORBA_ULong* v, CORBA_ULong n);
+  void read_array(CORBA_LongLong* v, CORBA_ULong n);
+  void read_array(CORBA_Float* v, CORBA_ULong n);
+  void read_array(CORBA_Double* v, CORBA_ULong n);
+  void read_octets(CORBA_Octet* v, CORBA_ULong n);
+  // Octets that must each be 0 or 1.
+  void read_booleans(CORBA_Boolean* v, CORBA_ULong n);
+
+  // The length check: true when `count` elements of at least `element_size` bytes
+  // each (after aligning to the element, at most to 4) can still follow in this
+  // stream. A text stream always answers true.
+  bool check_length(CORBA_ULong count, std::size_t element_size) const;
+
+  // An encapsulation (octet sequence) as a stream of its own over the same bytes,
+  // in the byte order its first octet gives; this stream moves past it.
+  ORBistream read_encapsulation();
+  // A text token (text streams only).
+  std::string read_token();
+
+  void align(std::size_t boundary);
+  std::size_t position() const { return pos_; }
+  void seek(std::size_t position);
+  std::size_t remaining() const { return size_ - pos_; }
+  const unsigned char* data() const { return data_; }
+  std::size_t size() const { return size_; }
+
+  ORBistream(ORBistream&& other) noexcept;
+
+ protected:
+  // For derived streams that own their bytes and set them after construction.
+  void reset(const unsigned char* data, std::size_t size, bool little_endian);
+
+ private:
+  template <class T>
+  T get(const char* what);
+  template <class T>
+  void get_array(T* v, CORBA_ULong n, const char* what);
+  const unsigned char* take(std::size_t n, const char* what);
+  [[noreturn]] void fail(const std::string& what) const;
+
+  const unsigned char* data_ = nullptr;
+  std::size_t size_ = 0;
+  std::size_t pos_ = 0;
+  bool little_endian_ = orb::host_little_endian;
+  std::istream* text_ = nullptr;
+};
+
