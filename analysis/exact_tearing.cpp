@@ -1,225 +1,166 @@
 #include "analysis/exact_tearing.h"
 
 #include <algorithm>
-#include <cmath>
-#include <deque>
-#include <limits>
+#include <set>
+
+#include "analysis/cycle_search.h"
+#include "analysis/heuristic_tearing.h"
+#include "analysis/tear_costs.h"
 
 namespace gat {
 namespace {
 
-enum class ArcState : char { free_arc, torn, kept };
+bool past(Deadline deadline) { return std::chrono::steady_clock::now() >= deadline; }
 
-class BranchAndBound {
+// Cycles without repeats, in the order they were added.
+class CycleFamily {
  public:
-  BranchAndBound(const TearProblem& problem, const TearSet& incumbent, std::uint64_t node_limit)
-      : problem_(problem), graph_(problem), node_limit_(node_limit),
-        state_(problem.arcs.size(), ArcState::free_arc),
-        best_torn_(problem.arcs.size(), 0),
-        dist_(static_cast<std::size_t>(problem.node_count)),
-        via_(static_cast<std::size_t>(problem.node_count)),
-        residual_(problem.arcs.size()) {
-    for (std::size_t i = 0; i < problem.arcs.size(); ++i) {
-      if (problem.arcs[i].fixed) state_[i] = ArcState::kept;
-    }
-    for (std::int32_t arc : incumbent.arcs) best_torn_[static_cast<std::size_t>(arc)] = 1;
-    best_weight_ = incumbent.weight;
-    best_count_ = incumbent.arcs.size();
+  void add(std::vector<std::int32_t> cycle) {
+    if (cycle.empty()) return;
+    std::vector<std::int32_t> key = cycle;
+    std::rotate(key.begin(), std::min_element(key.begin(), key.end()), key.end());
+    if (keys_.insert(std::move(key)).second) cycles_.push_back(std::move(cycle));
+  }
+  const std::vector<std::vector<std::int32_t>>& cycles() const { return cycles_; }
+  std::size_t size() const { return cycles_.size(); }
+
+ private:
+  std::set<std::vector<std::int32_t>> keys_;
+  std::vector<std::vector<std::int32_t>> cycles_;
+};
+
+class HittingSetLoop {
+ public:
+  HittingSetLoop(const TearProblem& problem, const TearSet& incumbent, Deadline deadline)
+      : problem_(problem), graph_(problem), search_(problem, graph_), costs_(problem), deadline_(deadline),
+        usable_(problem.arcs.size(), 0), best_(incumbent), best_cost_(costs_.of(incumbent)) {
+    for (std::size_t i = 0; i < problem.arcs.size(); ++i) usable_[i] = !problem.arcs[i].fixed;
   }
 
   ExactOutcome run() {
-    search(0.0, 0);
-    ExactOutcome outcome;
-    outcome.best = tear_set_of(problem_, best_torn_);
-    outcome.proven_minimal = !aborted_;
-    outcome.nodes = nodes_;
-    return outcome;
+    pack_cycles();
+    const std::vector<char> nothing_removed(problem_.arcs.size(), 0);
+    for (std::int32_t arc : search_.back_arcs(nothing_removed)) family_.add(search_.shortest_through(arc, nothing_removed));
+    bool only_fewer_arcs_left = false;
+    while (bound_ < best_cost_ && !past(deadline_)) {
+      if (!only_fewer_arcs_left && weight_proven()) {
+        // The weight is what the proof is about; fewer arcs at equal weight is a
+        // preference, worth as much time again as the proof took (at least a
+        // tenth of a second), not the whole budget.
+        only_fewer_arcs_left = true;
+        const auto now = std::chrono::steady_clock::now();
+        deadline_ = std::min(deadline_, now + std::max<std::chrono::steady_clock::duration>(
+                                                  now - started_, std::chrono::milliseconds(100)));
+      }
+      if (!round()) break;
+    }
+    return outcome();
   }
 
  private:
-  double tolerance() const { return 1e-9 * std::max(1.0, std::abs(best_weight_)); }
-
-  bool improves(double weight, std::size_t count) const {
-    return weight < best_weight_ - tolerance() || (weight <= best_weight_ + tolerance() && count < best_count_);
-  }
-
-  void search(double weight, std::size_t torn_count) {
-    if (aborted_) return;
-    if (++nodes_ > node_limit_) {
-      aborted_ = true;
-      return;
-    }
-    std::vector<std::int32_t> cycle = cycle_with_fewest_free_arcs();
-    if (cycle.empty()) {
-      if (improves(weight, torn_count)) record(weight, torn_count);
-      return;
-    }
-    // Every completion tears at least one more arc, of at least the bound's weight.
-    if (!improves(weight + lower_bound(), torn_count + 1)) return;
-
-    std::vector<std::int32_t> free_arcs;
-    for (std::int32_t arc : cycle) {
-      if (state_[static_cast<std::size_t>(arc)] == ArcState::free_arc) free_arcs.push_back(arc);
-    }
-    if (free_arcs.empty()) return;  // a cycle of kept arcs: no tear set down here
-    std::stable_sort(free_arcs.begin(), free_arcs.end(), [&](std::int32_t a, std::int32_t b) {
-      return problem_.arcs[static_cast<std::size_t>(a)].weight < problem_.arcs[static_cast<std::size_t>(b)].weight;
-    });
-    std::size_t fixed_here = 0;
-    for (std::int32_t arc : free_arcs) {
-      const auto a = static_cast<std::size_t>(arc);
-      state_[a] = ArcState::torn;
-      search(weight + problem_.arcs[a].weight, torn_count + 1);
-      state_[a] = ArcState::kept;  // later children keep it
-      ++fixed_here;
-      if (aborted_) break;
-    }
-    for (std::size_t i = 0; i < fixed_here; ++i) state_[static_cast<std::size_t>(free_arcs[i])] = ArcState::free_arc;
-  }
-
-  void record(double weight, std::size_t count) {
-    best_weight_ = weight;
-    best_count_ = count;
-    for (std::size_t i = 0; i < state_.size(); ++i) best_torn_[i] = state_[i] == ArcState::torn;
-  }
-
-  // 0-1 breadth-first search from every node: kept arcs cost 0, free arcs 1.
-  // Returns the arcs of a cycle with the fewest free arcs, or nothing when the
-  // arcs not torn close no cycle.
-  std::vector<std::int32_t> cycle_with_fewest_free_arcs() {
-    const std::int32_t unreached = std::numeric_limits<std::int32_t>::max();
-    std::int32_t best_cost = unreached;
-    std::int32_t best_start = -1;
-    std::vector<std::int32_t> best_cycle;
-    for (std::int32_t start = 0; start < problem_.node_count; ++start) {
-      std::fill(dist_.begin(), dist_.end(), unreached);
-      dist_[static_cast<std::size_t>(start)] = 0;
-      std::deque<std::int32_t> queue{start};
-      std::int32_t closing = -1, closing_cost = unreached;
-      while (!queue.empty()) {
-        const std::int32_t v = queue.front();
-        queue.pop_front();
-        const std::int32_t dv = dist_[static_cast<std::size_t>(v)];
-        if (dv >= std::min(best_cost, closing_cost)) continue;
-        for (const Arc& arc : graph_.out_arcs(v)) {
-          const ArcState s = state_[static_cast<std::size_t>(arc.stream)];
-          if (s == ArcState::torn) continue;
-          const std::int32_t cost = dv + (s == ArcState::free_arc ? 1 : 0);
-          if (arc.head == start) {
-            if (cost < closing_cost) {
-              closing_cost = cost;
-              closing = arc.stream;
-            }
-            continue;
-          }
-          auto& dh = dist_[static_cast<std::size_t>(arc.head)];
-          if (cost < dh) {
-            dh = cost;
-            via_[static_cast<std::size_t>(arc.head)] = arc.stream;
-            if (s == ArcState::free_arc) queue.push_back(arc.head); else queue.push_front(arc.head);
-          }
+  // A cheap first bound: cycles packed so that each takes its least remaining
+  // cost off all its free arcs (any tear set pays at least the sum taken). The
+  // work is held to a few passes over the graph, whatever the deadline, so that
+  // even a spent budget leaves a bound; it is only a start.
+  void pack_cycles() {
+    std::vector<std::int64_t> residual = costs_.of_arcs();
+    std::vector<char> exhausted(problem_.arcs.size(), 0);
+    for (std::size_t i = 0; i < residual.size(); ++i) exhausted[i] = usable_[i] && residual[i] == 0;
+    const std::uint64_t budget = 20 * (static_cast<std::uint64_t>(problem_.node_count) + problem_.arcs.size());
+    const std::uint64_t start = search_.steps();
+    std::int64_t bound = 0;
+    for (std::size_t a = 0; a < problem_.arcs.size(); ++a) {
+      while (usable_[a] && !exhausted[a]) {
+        if (search_.steps() - start > budget) break;
+        const std::vector<std::int32_t> cycle = search_.shortest_through(static_cast<std::int32_t>(a), exhausted);
+        if (cycle.empty()) break;
+        std::int64_t least = residual[a];
+        for (std::int32_t arc : cycle) {
+          if (usable_[static_cast<std::size_t>(arc)]) least = std::min(least, residual[static_cast<std::size_t>(arc)]);
         }
-      }
-      if (closing >= 0 && closing_cost < best_cost) {
-        best_cost = closing_cost;
-        best_start = start;
-        best_cycle.clear();
-        best_cycle.push_back(closing);
-        for (std::int32_t v = problem_.arcs[static_cast<std::size_t>(closing)].tail; v != best_start;) {
-          const std::int32_t arc = via_[static_cast<std::size_t>(v)];
-          best_cycle.push_back(arc);
-          v = problem_.arcs[static_cast<std::size_t>(arc)].tail;
-        }
-        if (best_cost <= 1) break;  // cannot get fewer than one free arc (zero means no way out)
-      }
-    }
-    return best_cycle;
-  }
-
-  // Cycle packing: find a shortest cycle of usable arcs through each node in turn,
-  // take its least residual weight off its free arcs, until no cycle is left.
-  // Kept arcs never run out; free arcs are usable while weight remains.
-  double lower_bound() {
-    for (std::size_t i = 0; i < residual_.size(); ++i) residual_[i] = problem_.arcs[i].weight;
-    const double exhausted = tolerance();
-    auto usable = [&](std::int32_t arc) {
-      const auto a = static_cast<std::size_t>(arc);
-      return state_[a] == ArcState::kept || (state_[a] == ArcState::free_arc && residual_[a] > exhausted);
-    };
-    double bound = 0;
-    const std::int32_t unreached = std::numeric_limits<std::int32_t>::max();
-    for (std::int32_t start = 0; start < problem_.node_count; ++start) {
-      for (;;) {
-        std::fill(dist_.begin(), dist_.end(), unreached);
-        dist_[static_cast<std::size_t>(start)] = 0;
-        std::deque<std::int32_t> queue{start};
-        std::int32_t closing = -1;
-        while (!queue.empty() && closing < 0) {
-          const std::int32_t v = queue.front();
-          queue.pop_front();
-          for (const Arc& arc : graph_.out_arcs(v)) {
-            if (!usable(arc.stream)) continue;
-            if (arc.head == start) {
-              closing = arc.stream;
-              break;
-            }
-            auto& dh = dist_[static_cast<std::size_t>(arc.head)];
-            if (dh == unreached) {
-              dh = dist_[static_cast<std::size_t>(v)] + 1;
-              via_[static_cast<std::size_t>(arc.head)] = arc.stream;
-              queue.push_back(arc.head);
-            }
-          }
-        }
-        if (closing < 0) break;
-        cycle_.clear();
-        cycle_.push_back(closing);
-        for (std::int32_t v = problem_.arcs[static_cast<std::size_t>(closing)].tail; v != start;) {
-          const std::int32_t arc = via_[static_cast<std::size_t>(v)];
-          cycle_.push_back(arc);
-          v = problem_.arcs[static_cast<std::size_t>(arc)].tail;
-        }
-        double least = std::numeric_limits<double>::infinity();
-        for (std::int32_t arc : cycle_) {
-          const auto a = static_cast<std::size_t>(arc);
-          if (state_[a] == ArcState::free_arc) least = std::min(least, residual_[a]);
-        }
-        if (!std::isfinite(least)) return std::numeric_limits<double>::infinity();  // kept arcs only
         bound += least;
-        for (std::int32_t arc : cycle_) {
-          const auto a = static_cast<std::size_t>(arc);
-          if (state_[a] == ArcState::free_arc) residual_[a] -= least;
+        for (std::int32_t arc : cycle) {
+          const auto i = static_cast<std::size_t>(arc);
+          if (!usable_[i]) continue;
+          residual[i] -= least;
+          exhausted[i] = residual[i] == 0;
         }
-        // Take the exhausted arc out exactly, so rounding cannot keep it usable.
-        for (std::int32_t arc : cycle_) {
-          const auto a = static_cast<std::size_t>(arc);
-          if (state_[a] == ArcState::free_arc && residual_[a] <= exhausted) residual_[a] = 0;
-        }
+        family_.add(cycle);
       }
     }
-    return bound;
+    raise_bound(bound);
+  }
+
+  // One integer program and what follows from its answer; false when the
+  // deadline stopped it.
+  bool round() {
+    const HittingSetAnswer answer = least_cost_hitting_set(costs_.of_arcs(), usable_, family_.cycles(), best_cost_, deadline_);
+    ++rounds_;
+    raise_bound(answer.lower_bound);
+    if (!answer.found) return answer.optimal;
+    std::vector<char> torn(problem_.arcs.size(), 0);
+    for (std::int32_t arc : answer.chosen) torn[static_cast<std::size_t>(arc)] = 1;
+    const std::vector<std::int32_t> back = search_.back_arcs(torn);
+    if (back.empty()) {
+      consider(tear_set_of(problem_, torn));
+      return answer.optimal;
+    }
+    for (std::int32_t arc : back) family_.add(search_.shortest_through(arc, torn));
+    for (std::int32_t arc : back) torn[static_cast<std::size_t>(arc)] = 1;
+    HeuristicOptions repair;
+    repair.window = 8;
+    consider(improve_tear_set(problem_, torn, repair));
+    return true;
+  }
+
+  bool weight_proven() const {
+    return costs_.exact() && costs_.weight_units_bound(bound_) >= costs_.weight_units(best_);
+  }
+
+  void raise_bound(std::int64_t bound) {
+    if (bound <= bound_) return;
+    bound_ = bound;
+    certified_ = family_.size();
+  }
+
+  void consider(TearSet set) {
+    const std::int64_t cost = costs_.of(set);
+    if (cost >= best_cost_) return;
+    best_ = std::move(set);
+    best_cost_ = cost;
+  }
+
+  ExactOutcome outcome() {
+    ExactOutcome out;
+    out.rounds = rounds_;
+    out.exact_weights = costs_.exact();
+    const double bound = std::min(best_.weight, costs_.weight_of_units(costs_.weight_units_bound(bound_)));
+    out.proven_minimal = weight_proven() || bound >= best_.weight;
+    out.lower_bound = out.proven_minimal ? best_.weight : bound;
+    out.certificate.assign(family_.cycles().begin(), family_.cycles().begin() + static_cast<std::ptrdiff_t>(certified_));
+    out.best = std::move(best_);
+    return out;
   }
 
   const TearProblem& problem_;
   const LocalDigraph graph_;
-  const std::uint64_t node_limit_;
-  std::vector<ArcState> state_;
-  std::vector<char> best_torn_;
-  double best_weight_ = 0;
-  std::size_t best_count_ = 0;
-  std::uint64_t nodes_ = 0;
-  bool aborted_ = false;
-  // Scratch space of the searches.
-  std::vector<std::int32_t> dist_;
-  std::vector<std::int32_t> via_;
-  std::vector<double> residual_;
-  std::vector<std::int32_t> cycle_;
+  CycleSearch search_;
+  const TearCosts costs_;
+  const Deadline started_ = std::chrono::steady_clock::now();
+  Deadline deadline_;
+  std::vector<char> usable_;  // free arcs
+  CycleFamily family_;
+  TearSet best_;
+  std::int64_t best_cost_;
+  std::int64_t bound_ = 0;     // no tear set costs less
+  std::size_t certified_ = 0;  // the first this many cycles of the family prove bound_
+  std::int32_t rounds_ = 0;
 };
 
 }  // namespace
 
-ExactOutcome solve_exact(const TearProblem& problem, const TearSet& incumbent, std::uint64_t node_limit) {
-  return BranchAndBound(problem, incumbent, node_limit).run();
+ExactOutcome solve_exact(const TearProblem& problem, const TearSet& incumbent, Deadline deadline) {
+  return HittingSetLoop(problem, incumbent, deadline).run();
 }
 
 }  // namespace gat

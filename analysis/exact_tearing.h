@@ -1,28 +1,42 @@
-// Exact tearing of one subproblem by branch and bound.
+// Exact tearing of one subproblem: an implicit hitting-set loop.
 //
-// Each search node takes the cycle with the fewest free arcs that the arcs not yet
-// torn still close, and branches over those arcs: child i tears arc i and fixes the
-// arcs before it as kept, so no tear set is visited twice. A node is pruned when its
-// weight plus a lower bound reaches the best tear set known; the bound packs cycles
-// the way a local-ratio argument does (each cycle found takes its least remaining
-// weight off all of its free arcs). The search stops after `node_limit` nodes and
-// then returns the best tear set seen, not proven minimal.
+// A tear set is exactly a set of free arcs that meets every cycle. The loop keeps
+// a family of cycles found so far and repeats:
+// 1. a least-cost hitting set H of the family (an integer program, hitting_set.h);
+//    its cost is a lower bound for every tear set, since each must hit these cycles;
+// 2. when the arcs outside H close no cycle, H is a least-cost tear set: done;
+// 3. otherwise a depth-first search of what H leaves finds back arcs B, one on
+//    every remaining cycle; the shortest cycle through each goes into the family,
+//    and H + B, improved by the heuristic's local search, is a tear set that may
+//    beat the best one known.
+// It stops when the lower bound meets the cost of the best tear set, or at the
+// deadline. Before the first integer program a packing of cycles gives a cheap
+// bound, which already closes easy subproblems. Costs come from TearCosts, so the
+// comparison is exact.
+//
+// The certificate is the family whose hitting-set optimum gave the bound: any
+// tear set hits every cycle in it, so none weighs less than `lower_bound`.
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
+#include "analysis/hitting_set.h"
 #include "analysis/tear_problem.h"
 
 namespace gat {
 
 struct ExactOutcome {
   TearSet best;
+  double lower_bound = 0;  // no tear set of the subproblem weighs less
   bool proven_minimal = false;
-  std::uint64_t nodes = 0;
+  bool exact_weights = true;  // false: weights compared rounded down (TearCosts)
+  std::vector<std::vector<std::int32_t>> certificate;  // cycles, arc indices in path order
+  std::int32_t rounds = 0;                             // integer programs solved
 };
 
 // `incumbent` must be a tear set of `problem` (the heuristic's, say); it is the
-// answer when nothing better exists.
-ExactOutcome solve_exact(const TearProblem& problem, const TearSet& incumbent, std::uint64_t node_limit);
+// answer when nothing better is found before `deadline`.
+ExactOutcome solve_exact(const TearProblem& problem, const TearSet& incumbent, Deadline deadline);
 
 }  // namespace gat

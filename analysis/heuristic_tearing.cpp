@@ -353,6 +353,24 @@ TearSet backward_arcs(const TearProblem& problem, const LocalDigraph& graph, con
   return tear_set_of(problem, torn);
 }
 
+// Steps 2 and 3 from the order `position` (any numbering of the nodes).
+TearSet polish(const TearProblem& problem, const LocalDigraph& graph, std::vector<double>& position,
+               const HeuristicOptions& options) {
+  renumber(position);
+  for (int pass = 0; pass < options.improvement_passes; ++pass) {
+    double gained = improve_once(problem, graph, position);
+    renumber(position);
+    if (options.window > 1) gained += improve_windows(problem, graph, position, options);
+    if (gained <= 0) break;
+  }
+  return backward_arcs(problem, graph, position, options);
+}
+
+bool better(const TearSet& a, const TearSet& b) {
+  const double tolerance = 1e-12 * std::max(1.0, b.weight);
+  return a.weight < b.weight - tolerance || (a.weight <= b.weight + tolerance && a.arcs.size() < b.arcs.size());
+}
+
 }  // namespace
 
 TearSet solve_heuristic(const TearProblem& problem, const HeuristicOptions& options) {
@@ -373,19 +391,39 @@ TearSet solve_heuristic(const TearProblem& problem, const HeuristicOptions& opti
       for (double& b : bias) b = spread(random);
     }
     std::vector<double> position = greedy_order(problem, graph, bias);
-    for (int pass = 0; pass < options.improvement_passes; ++pass) {
-      double gained = improve_once(problem, graph, position);
-      renumber(position);
-      if (options.window > 1) gained += improve_windows(problem, graph, position, options);
-      if (gained <= 0) break;
-    }
-    TearSet set = backward_arcs(problem, graph, position, options);
-    if (!best || set.weight < best->weight - 1e-12 * std::max(1.0, best->weight) ||
-        (set.weight <= best->weight + 1e-12 * std::max(1.0, best->weight) && set.arcs.size() < best->arcs.size())) {
-      best = std::move(set);
-    }
+    TearSet set = polish(problem, graph, position, options);
+    if (!best || better(set, *best)) best = std::move(set);
   }
   return std::move(*best);
+}
+
+TearSet improve_tear_set(const TearProblem& problem, const std::vector<char>& torn, const HeuristicOptions& options) {
+  const LocalDigraph graph(problem);
+  // A topological order of the arcs kept: exactly the torn arcs point backward.
+  const auto n = static_cast<std::size_t>(problem.node_count);
+  std::vector<std::int32_t> waiting(n, 0), ready;
+  for (std::size_t i = 0; i < problem.arcs.size(); ++i) {
+    if (!torn[i]) ++waiting[static_cast<std::size_t>(problem.arcs[i].head)];
+  }
+  for (std::size_t v = 0; v < n; ++v) {
+    if (waiting[v] == 0) ready.push_back(static_cast<std::int32_t>(v));
+  }
+  std::vector<double> position(n, -1);
+  double next = 0;
+  while (!ready.empty()) {
+    const std::int32_t v = ready.back();
+    ready.pop_back();
+    position[static_cast<std::size_t>(v)] = next++;
+    for (const Arc& arc : graph.out_arcs(v)) {
+      if (!torn[static_cast<std::size_t>(arc.stream)] && --waiting[static_cast<std::size_t>(arc.head)] == 0) {
+        ready.push_back(arc.head);
+      }
+    }
+  }
+  if (next != static_cast<double>(n)) throw std::logic_error("tearing: the arcs to improve on leave a cycle");
+  TearSet start = tear_set_of(problem, torn);
+  TearSet improved = polish(problem, graph, position, options);
+  return better(improved, start) ? improved : start;
 }
 
 }  // namespace gat

@@ -1,5 +1,5 @@
-// Heuristic tearing of one subproblem, for subproblems too large for the exact
-// search.
+// Heuristic tearing of one subproblem: the first tear set of the exact search,
+// its repairs of each hitting set, and the answer when no proof comes in time.
 //
 // 1. Greedy ordering (after Eades, Lin and Smyth, with weights): sinks go to the
 //    back, sources to the front, otherwise the node whose outgoing weight most
@@ -34,5 +34,10 @@ struct HeuristicOptions {
 };
 
 TearSet solve_heuristic(const TearProblem& problem, const HeuristicOptions& options = {});
+
+// Steps 2 and 3 from the tear set `torn` (one flag per arc; the arcs not flagged
+// must leave no cycle): the nodes start in a topological order of the arcs kept.
+// Returns the better of `torn` and what the local search makes of it.
+TearSet improve_tear_set(const TearProblem& problem, const std::vector<char>& torn, const HeuristicOptions& options = {});
 
 }  // namespace gat

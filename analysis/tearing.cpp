@@ -37,7 +37,8 @@ class FlowsheetTearing {
  public:
   FlowsheetTearing(const std::vector<Stream>& streams, const UnitGraph& graph, const Partitioning& partitioning,
                    const TearingOptions& options)
-      : streams_(streams), graph_(graph), partitioning_(partitioning), options_(options),
+      : streams_(streams), graph_(graph), partitioning_(partitioning),
+        deadline_(std::chrono::steady_clock::now() + options.time_budget),
         local_(static_cast<std::size_t>(graph.node_count()), -1) {
     result_.torn_flags.assign(streams.size(), 0);
     result_.torn_in_partition.resize(partitioning.count());
@@ -50,9 +51,13 @@ class FlowsheetTearing {
         throw ModelError(ErrorKind::bad_parameter,
                          "stream " + std::to_string(s.id) + " has both the torn and the not-torn property");
       }
-      if (s.torn) mark_torn(i);
+      if (!s.torn) continue;
+      mark_torn(i);
+      result_.certificate.forced.push_back(s.id);
+      bound_ += s.weight;
     }
-    for (std::size_t p = 0; p < partitioning_.count(); ++p) tear_partition(p);
+    for (std::size_t p = 0; p < partitioning_.count(); ++p) collect_subproblems(p);
+    solve_subproblems();
     for (std::size_t i = 0; i < streams_.size(); ++i) {
       if (!result_.torn_flags[i]) continue;
       const Stream& s = streams_[i];
@@ -62,13 +67,19 @@ class FlowsheetTearing {
     }
     std::sort(result_.torn.begin(), result_.torn.end());
     for (auto& ids : result_.torn_in_partition) std::sort(ids.begin(), ids.end());
+    result_.lower_bound = result_.proven_minimal ? result_.total_weight : std::min(bound_, result_.total_weight);
     return std::move(result_);
   }
 
  private:
   void mark_torn(std::size_t stream) { result_.torn_flags[stream] = 1; }
 
-  void tear_partition(std::size_t p) {
+  StreamId id_of(const TearProblem& problem, std::int32_t arc) const {
+    return streams_[static_cast<std::size_t>(problem.arcs[static_cast<std::size_t>(arc)].stream)].id;
+  }
+
+  // Tears the partition's self-loops and keeps its strongly connected remainder.
+  void collect_subproblems(std::size_t p) {
     const Range<NodeIndex> nodes = partitioning_.nodes(p);
     TearProblem whole;
     whole.node_count = static_cast<std::int32_t>(nodes.size());
@@ -86,6 +97,8 @@ class FlowsheetTearing {
         if (arc.head == node) {
           if (s.not_torn) refuse_fixed_cycle({s.id}, {s.from});
           mark_torn(i);
+          result_.certificate.cycles.push_back({s.id});
+          bound_ += s.weight;
           continue;
         }
         whole.arcs.push_back(TearArc{local_[static_cast<std::size_t>(node)], local_[static_cast<std::size_t>(arc.head)],
@@ -93,8 +106,10 @@ class FlowsheetTearing {
       }
     }
     if (cyclic) ++result_.cyclic_partitions;
-    if (!whole.arcs.empty()) {
-      for (TearProblem& sub : strongly_connected_parts(whole)) solve(sub);
+    if (whole.arcs.empty()) return;
+    for (TearProblem& sub : strongly_connected_parts(whole)) {
+      refuse_if_fixed_cycle(sub);
+      subproblems_.push_back(std::move(sub));
     }
   }
 
@@ -121,50 +136,71 @@ class FlowsheetTearing {
     return parts;
   }
 
-  void solve(const TearProblem& problem) {
-    if (auto cycle = fixed_cycle(problem)) {
-      std::vector<StreamId> ids;
-      std::vector<UnitId> units;
-      for (std::int32_t arc : *cycle) {
-        const Stream& s = streams_[static_cast<std::size_t>(problem.arcs[static_cast<std::size_t>(arc)].stream)];
-        ids.push_back(s.id);
-        units.push_back(s.from);
-      }
-      refuse_fixed_cycle(ids, units);
+  void refuse_if_fixed_cycle(const TearProblem& problem) const {
+    auto cycle = fixed_cycle(problem);
+    if (!cycle) return;
+    std::vector<StreamId> ids;
+    std::vector<UnitId> units;
+    for (std::int32_t arc : *cycle) {
+      const Stream& s = streams_[static_cast<std::size_t>(problem.arcs[static_cast<std::size_t>(arc)].stream)];
+      ids.push_back(s.id);
+      units.push_back(s.from);
     }
-    const bool exact = problem.free_arc_count() <= static_cast<std::size_t>(std::max(options_.exact_stream_limit, 0));
-    // The exact search only needs a fair first bound: one greedy start will do.
-    HeuristicOptions heuristic;
-    if (exact) {
-      heuristic.starts = 1;
-      heuristic.window = 8;
-    }
-    TearSet set = solve_heuristic(problem, heuristic);
-    if (exact) {
-      ++result_.exact_subproblems;
-      ExactOutcome exact = solve_exact(problem, set, options_.exact_node_limit);
-      result_.search_nodes += exact.nodes;
-      if (!exact.proven_minimal) {
-        ++result_.unproven_subproblems;
+    refuse_fixed_cycle(ids, units);
+  }
+
+  // A heuristic tear set for every subproblem first, so that a spent budget still
+  // leaves a good answer everywhere; then the exact search, smallest first, so
+  // that the easy ones are proven before a hard one takes the rest of the time.
+  void solve_subproblems() {
+    std::vector<TearSet> incumbents;
+    incumbents.reserve(subproblems_.size());
+    for (const TearProblem& problem : subproblems_) incumbents.push_back(solve_heuristic(problem));
+    std::vector<std::size_t> order(subproblems_.size());
+    for (std::size_t i = 0; i < order.size(); ++i) order[i] = i;
+    std::stable_sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) {
+      return subproblems_[a].arcs.size() < subproblems_[b].arcs.size();
+    });
+    result_.subproblems = static_cast<std::int32_t>(subproblems_.size());
+    for (std::size_t i : order) {
+      const TearProblem& problem = subproblems_[i];
+      ExactOutcome exact = solve_exact(problem, incumbents[i], deadline_);
+      result_.integer_programs += exact.rounds;
+      bound_ += exact.lower_bound;
+      if (exact.proven_minimal) {
+        ++result_.proven_subproblems;
+      } else {
         result_.proven_minimal = false;
+        if (exact.exact_weights) result_.time_budget_reached = true;
       }
-      set = std::move(exact.best);
-    } else {
-      ++result_.heuristic_subproblems;
-      result_.proven_minimal = false;
+      if (!exact.exact_weights) result_.exact_weights = false;
+      for (const auto& cycle : exact.certificate) {
+        std::vector<StreamId> ids;
+        for (std::int32_t arc : cycle) ids.push_back(id_of(problem, arc));
+        result_.certificate.cycles.push_back(std::move(ids));
+      }
+      for (std::int32_t arc : exact.best.arcs) {
+        mark_torn(static_cast<std::size_t>(problem.arcs[static_cast<std::size_t>(arc)].stream));
+      }
     }
-    for (std::int32_t arc : set.arcs) mark_torn(static_cast<std::size_t>(problem.arcs[static_cast<std::size_t>(arc)].stream));
   }
 
   const std::vector<Stream>& streams_;
   const UnitGraph& graph_;
   const Partitioning& partitioning_;
-  const TearingOptions options_;
+  const Deadline deadline_;
   std::vector<std::int32_t> local_;  // node -> index within its partition
+  std::vector<TearProblem> subproblems_;
+  double bound_ = 0;                 // forced weight, self-loops and the subproblems' bounds
   TearingResult result_;
 };
 
 }  // namespace
+
+double TearingResult::gap_percent() const {
+  if (proven_minimal || total_weight <= 0) return 0;
+  return (total_weight - lower_bound) / total_weight * 100;
+}
 
 TearingResult tear(const std::vector<Stream>& streams, const UnitGraph& graph, const Partitioning& partitioning,
                    const TearingOptions& options) {

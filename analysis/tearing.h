@@ -1,15 +1,20 @@
 // Tearing of a whole flowsheet: a least-weight set of streams whose removal leaves
-// no cycle, found partition by partition.
+// no cycle, found partition by partition, with a lower bound that proves it.
 //
 // Rules: a stream with the torn property is always torn (wherever it is); a stream
 // with the not-torn property never is; a stream with both, or a cycle made of
 // not-torn streams only, makes the flowsheet untearable (ModelError, bad_parameter,
 // naming the streams). A self-loop is torn as it stands. What remains of each
-// partition splits into strongly connected subproblems; a subproblem with at most
-// `exact_stream_limit` free streams gets the exact search (proven minimal unless
-// the search runs out of nodes), a larger one the heuristic.
+// partition splits into strongly connected subproblems. Each gets a heuristic tear
+// set first, then, smallest first, the exact search (exact_tearing.h) while the
+// time budget lasts. A subproblem left unproven keeps the best tear set found and
+// its lower bound. Among tear sets of least weight, fewer streams are preferred.
+//
+//   gat::TearingResult r = gat::tear(streams, graph, partitioning, {std::chrono::seconds(10)});
+//   if (r.proven_minimal) ...  // r.lower_bound == r.total_weight, r.certificate proves it
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <vector>
 
@@ -20,8 +25,18 @@
 namespace gat {
 
 struct TearingOptions {
-  std::int32_t exact_stream_limit = 64;
-  std::uint64_t exact_node_limit = 1'000'000;
+  std::chrono::milliseconds time_budget{60'000};  // for the whole call
+};
+
+// Why the lower bound is a lower bound, in stream ids. Every tear set tears the
+// `forced` streams (the torn property) and at least one free stream (neither
+// torn nor not-torn) of every cycle in `cycles`; so none weighs less than the
+// forced streams plus a least-weight set of free streams meeting every cycle, and
+// that is at least `TearingResult::lower_bound`. Each cycle lists its streams in
+// path order (a self-loop is a cycle of one stream); no cycle holds a forced stream.
+struct TearCertificate {
+  std::vector<StreamId> forced;
+  std::vector<std::vector<StreamId>> cycles;
 };
 
 struct TearingResult {
@@ -29,16 +44,22 @@ struct TearingResult {
   std::vector<std::vector<StreamId>> torn_in_partition;    // per partition, ascending
   std::vector<char> torn_flags;                            // per stream of the input list
   double total_weight = 0;
-  bool proven_minimal = true;
-  std::int32_t cyclic_partitions = 0;     // partitions with at least one cycle
-  std::int32_t exact_subproblems = 0;     // solved by the exact search (proven or not)
-  std::int32_t heuristic_subproblems = 0;
-  std::int32_t unproven_subproblems = 0;  // exact search stopped by its node limit
-  std::uint64_t search_nodes = 0;
+  double lower_bound = 0;         // no tear set weighs less; equals total_weight when proven
+  bool proven_minimal = true;     // no tear set weighs less than total_weight
+  bool time_budget_reached = false;
+  bool exact_weights = true;      // false: some weights were compared rounded down
+  TearCertificate certificate;
+  std::int32_t cyclic_partitions = 0;   // partitions with at least one cycle
+  std::int32_t subproblems = 0;         // strongly connected parts left after forced tears
+  std::int32_t proven_subproblems = 0;
+  std::int32_t integer_programs = 0;    // hitting-set programs solved, all subproblems
+
+  // (total_weight - lower_bound) as a percentage of total_weight; 0 when proven.
+  double gap_percent() const;
 };
 
 // `streams` is the list `graph` and `partitioning` were built from.
 TearingResult tear(const std::vector<Stream>& streams, const UnitGraph& graph, const Partitioning& partitioning,
-                   const TearingOptions& options);
+                   const TearingOptions& options = {});
 
 }  // namespace gat

@@ -18,8 +18,7 @@
 namespace gatserver {
 namespace {
 
-constexpr const char* exact_stream_limit = "ExactStreamLimit";
-constexpr const char* exact_node_limit = "ExactNodeLimit";
+constexpr const char* time_budget = "TimeBudgetMs";
 
 // What one Perform found, kept by the analysis until the next Perform.
 struct Outcome {
@@ -39,6 +38,29 @@ std::string plural(std::size_t n, const char* one, const char* many) {
   return std::to_string(n) + " " + (n == 1 ? one : many);
 }
 
+std::string percent_text(double percent) {
+  char buffer[32];
+  std::snprintf(buffer, sizeof buffer, "%.2f%%", percent);
+  return buffer;
+}
+
+// "tear set proven minimal: weight W, lower bound W (...)" or "best found W,
+// lower bound L, gap G%, time budget reached".
+std::string proof_line(const gat::TearingResult& t) {
+  if (t.proven_minimal) {
+    const std::string subproblems = plural(static_cast<std::size_t>(t.subproblems), "subproblem", "subproblems");
+    return "tear set proven minimal: weight " + log_format::real(t.total_weight) + ", lower bound " +
+           log_format::real(t.lower_bound) + " (" + subproblems + ", " +
+           plural(t.certificate.cycles.size(), "certifying cycle", "certifying cycles") + ", " +
+           plural(static_cast<std::size_t>(t.integer_programs), "integer program", "integer programs") + ")";
+  }
+  std::string line = "best found " + log_format::real(t.total_weight) + ", lower bound " +
+                     log_format::real(t.lower_bound) + ", gap " + percent_text(t.gap_percent());
+  if (t.time_budget_reached) line += ", time budget reached";
+  if (!t.exact_weights) line += ", weights compared rounded down";
+  return line;
+}
+
 std::string milliseconds_text(double ms) {
   char buffer[32];
   std::snprintf(buffer, sizeof buffer, "%.3f ms", ms);
@@ -52,13 +74,10 @@ class AnalysisServant : public Servant<Skeleton> {
       : Servant<Skeleton>(context, interface_name, ObjectGroup::analysis), name_(std::move(name)), tears_(tears),
         sequences_(sequences) {
     if (tears_) {
-      this->parameters_
-          .add(exact_stream_limit,
-               "subproblems with at most this many free streams are torn by the exact search, larger ones by the "
-               "heuristic",
-               gat::TearingOptions{}.exact_stream_limit, 0, 1000)
-          .add(exact_node_limit, "search nodes the exact search may visit per subproblem before it gives up proving",
-               static_cast<std::int32_t>(gat::TearingOptions{}.exact_node_limit), 1, 2'000'000'000);
+      this->parameters_.add(time_budget,
+                            "milliseconds a Perform may spend proving its tear set minimal; when they run out, the "
+                            "best tear set found is kept with its lower bound",
+                            static_cast<std::int32_t>(gat::TearingOptions{}.time_budget.count()), 0, 3'600'000);
     }
   }
 
@@ -187,8 +206,7 @@ class AnalysisServant : public Servant<Skeleton> {
     }
     if (tears_) {
       gat::TearingOptions options;
-      options.exact_stream_limit = this->parameter_value(exact_stream_limit);
-      options.exact_node_limit = static_cast<std::uint64_t>(this->parameter_value(exact_node_limit));
+      options.time_budget = std::chrono::milliseconds(this->parameter_value(time_budget));
       outcome->tearing = gat::tear(outcome->streams, outcome->graph, outcome->partitioning, options);
     }
     if (sequences_) outcome->sequence = gat::sequence_units(outcome->graph, outcome->partitioning, *outcome->tearing);
@@ -209,25 +227,7 @@ class AnalysisServant : public Servant<Skeleton> {
       const gat::TearingResult& t = *o.tearing;
       lines.push_back({0, "torn streams: " + std::to_string(t.torn.size()) + ", total torn weight " +
                               log_format::real(t.total_weight)});
-      std::string proof = "tear set proven minimal: ";
-      if (t.proven_minimal) {
-        proof += "yes (exact search on " + plural(static_cast<std::size_t>(t.exact_subproblems), "subproblem", "subproblems") +
-                 ", " + plural(t.search_nodes, "search node", "search nodes") + ")";
-      } else {
-        proof += "no (";
-        if (t.heuristic_subproblems > 0) {
-          proof += plural(static_cast<std::size_t>(t.heuristic_subproblems), "subproblem", "subproblems") +
-                   " above the exact limit of " + std::to_string(this->parameter_value(exact_stream_limit)) +
-                   " free streams went to the heuristic";
-        }
-        if (t.unproven_subproblems > 0) {
-          if (t.heuristic_subproblems > 0) proof += "; ";
-          proof += "the exact search reached its node limit in " +
-                   plural(static_cast<std::size_t>(t.unproven_subproblems), "subproblem", "subproblems");
-        }
-        proof += ")";
-      }
-      lines.push_back({t.proven_minimal ? 0u : 1u, proof});
+      lines.push_back({t.proven_minimal ? 0u : 1u, proof_line(t)});
     }
     if (sequences_) lines.push_back({0, "calculation order: " + plural(o.sequence.size(), "unit", "units")});
     lines.push_back({0, "time: " + milliseconds_text(o.milliseconds)});

@@ -195,9 +195,9 @@ INSTANTIATE_TEST_SUITE_P(
         {"ParameterOutOfRange",
          [](auto, Workbench& b) {
            ICapeNumericAnalysis_var a = make(b, CapeState2);
-           a->SetParameter("ExactStreamLimit", 5000, 0, 0);
+           a->SetParameter("TimeBudgetMs", -1, 0, 0);
          },
-         "CapeBAD_PARAM", "ICapeNumericTearing", "SetParameter", "outside 0..1000"},
+         "CapeBAD_PARAM", "ICapeNumericTearing", "SetParameter", "outside 0..3600000"},
         {"UnknownParameter",
          [](auto, Workbench& b) { b.analysis_factory->SetParameter("Speed", 1, 0, 0); }, "CapeBAD_PARAM",
          "ICapeNumericAnalysisFactory", "SetParameter", "known: KindZeroAnalysis"},
@@ -285,7 +285,9 @@ TEST_F(Component, TearingGivesStream6ProvenMinimal) {
   const std::vector<std::string> lines = report();
   EXPECT_NE(std::find(lines.begin(), lines.end(), "torn streams: 1, total torn weight 0"), lines.end());
   EXPECT_NE(std::find_if(lines.begin(), lines.end(),
-                         [](const std::string& l) { return l.rfind("tear set proven minimal: yes", 0) == 0; }),
+                         [](const std::string& l) {
+                           return l.rfind("tear set proven minimal: weight 0, lower bound 0 (", 0) == 0;
+                         }),
             lines.end());
 
   // An open partition graph: every stream but the torn one, with the analysed
@@ -299,18 +301,35 @@ TEST_F(Component, TearingGivesStream6ProvenMinimal) {
   EXPECT_EQ(open->GetStreamWeight(1), 10.0);
 }
 
-TEST_F(Component, HeuristicTearingIsReportedUnproven) {
+TEST_F(Component, TimeBudgetIsAParameterAndItsEndIsReported) {
   Workbench bench(component);
   ICapeNumericAnalysis_var a = bench.analysis_factory->CreateNumericAnalysis(CapeState2, "Tearing Analysis");
-  a->SetParameter("ExactStreamLimit", 0, 0, 0);
   CapeParameterInfoSeq_var parameters = a->GetParameterList();
-  ASSERT_EQ(parameters->length(), 2u);
-  EXPECT_STREQ(parameters[0].name.in(), "ExactStreamLimit");
-  EXPECT_EQ(parameters[0].value1, 0.0);
-  EXPECT_EQ(parameters[0].value2, 64.0);  // the default
-  EXPECT_EQ(a->Perform(bench.graph), CapeState1);
-  LongSeq_var torn = ICapeNumericTearing::_narrow(a)->GetTornStreams();
-  EXPECT_EQ(values(torn), std::vector<CORBA::Long>{6});
+  ASSERT_EQ(parameters->length(), 1u);
+  EXPECT_STREQ(parameters[0].name.in(), "TimeBudgetMs");
+  EXPECT_EQ(parameters[0].value2, 60000.0);  // the default
+  a->SetParameter("TimeBudgetMs", 0, 0, 0);
+  // The test flowsheet needs no time: its tear weighs 0, which no bound undercuts.
+  EXPECT_EQ(a->Perform(bench.graph), CapeState0);
+
+  // A tournament on 30 units (one stream between every two, either way) is not
+  // proven in 50 ms.
+  a->SetParameter("TimeBudgetMs", 50, 0, 0);
+  ICapeNumericProcessGraph_var tournament = ICapeNumericProcessGraph::_narrow(
+      bench.flowsheet_factory->CreateFlowsheet(CapeState0, "Tournament"));
+  CORBA::Long id = 1;
+  for (CORBA::Long u = 1; u <= 30; ++u) {
+    for (CORBA::Long v = u + 1; v <= 30; ++v, ++id) {
+      if ((u * 7 + v * 13) % 3 == 0) tournament->AddStream(id, v, u); else tournament->AddStream(id, u, v);
+    }
+  }
+  EXPECT_EQ(a->Perform(tournament), CapeState1);
+  const std::vector<std::string> lines = report();
+  const auto line = std::find_if(lines.begin(), lines.end(), [](const std::string& l) { return l.rfind("best found ", 0) == 0; });
+  ASSERT_NE(line, lines.end());
+  EXPECT_NE(line->find(", gap "), std::string::npos) << *line;
+  EXPECT_EQ(line->substr(line->size() - std::string(", time budget reached").size()), ", time budget reached") << *line;
+  tournament->Destroy();
 }
 
 TEST_F(Component, PartitioningAndItsPartitionGraph) {

@@ -27,9 +27,11 @@ gat::TearingResult tear(const std::vector<Stream>& streams, gat::TearingOptions 
   return gat::tear(streams, graph, partitioning, options);
 }
 
-gat::TearingOptions heuristic_only() {
+// No time for the integer programs: the heuristic's tear set, with whatever the
+// cheap first bound proves.
+gat::TearingOptions no_time() {
   gat::TearingOptions options;
-  options.exact_stream_limit = 0;
+  options.time_budget = std::chrono::milliseconds(0);
   return options;
 }
 
@@ -93,7 +95,7 @@ TEST_P(TearTable, ExactSearchFindsTheLeastWeight) {
 
 TEST_P(TearTable, HeuristicHonoursTheSameRules) {
   const std::vector<Stream> streams = flowsheets::sorted(GetParam().streams);
-  const gat::TearingResult result = tear(streams, heuristic_only());
+  const gat::TearingResult result = tear(streams, no_time());
   EXPECT_TRUE(flowsheets::leaves_no_cycle(streams, result.torn));
   for (const Stream& s : streams) {
     const bool is_torn = std::find(result.torn.begin(), result.torn.end(), s.id) != result.torn.end();
@@ -110,11 +112,13 @@ TEST_P(TearTable, HeuristicHonoursTheSameRules) {
 INSTANTIATE_TEST_SUITE_P(KnownGraphs, TearTable, ::testing::ValuesIn(tear_cases()),
                          [](const auto& info) { return info.param.name; });
 
-TEST(Tearing, TestFlowsheetHeuristicAlsoTearsStream6ButClaimsNoProof) {
-  const gat::TearingResult result = tear(flowsheets::test_flowsheet(true), heuristic_only());
+// Stream 6 weighs 0, so the bound 0 proves it without any time for the search.
+TEST(Tearing, TestFlowsheetIsProvenEvenWithoutTime) {
+  const gat::TearingResult result = tear(flowsheets::test_flowsheet(true), no_time());
   EXPECT_EQ(result.torn, std::vector<StreamId>{6});
-  EXPECT_FALSE(result.proven_minimal);
-  EXPECT_EQ(result.heuristic_subproblems, 1);
+  EXPECT_TRUE(result.proven_minimal);
+  EXPECT_EQ(result.lower_bound, 0.0);
+  EXPECT_EQ(result.integer_programs, 0);
 }
 
 // Weight alone would allow tearing every free stream; the fewest must win.
@@ -232,7 +236,7 @@ TEST_P(RandomAgainstBruteForce, ExactMatchesAndHeuristicIsValid) {
   EXPECT_DOUBLE_EQ(exact.total_weight, least);
   EXPECT_TRUE(flowsheets::leaves_no_cycle(streams, exact.torn));
 
-  const gat::TearingResult heuristic = tear(streams, heuristic_only());
+  const gat::TearingResult heuristic = tear(streams, no_time());
   EXPECT_TRUE(flowsheets::leaves_no_cycle(streams, heuristic.torn));
   EXPECT_GE(heuristic.total_weight, least);
   for (const Stream& s : streams) {
@@ -251,29 +255,35 @@ std::vector<RandomCase> random_cases() {
 INSTANTIATE_TEST_SUITE_P(Seeds, RandomAgainstBruteForce, ::testing::ValuesIn(random_cases()),
                          [](const auto& info) { return "seed" + std::to_string(info.param.seed); });
 
-TEST(ExactTearing, NodeLimitGivesBestSoFarWithoutProof) {
-  // A dense graph: every ordered pair of 5 units joined.
+// A random tournament (one stream between every two units, either way) is among
+// the hardest shapes: a small budget must end the search in time, with a valid
+// tear set, a bound below it and the gap between them.
+TEST(ExactTearing, SmallBudgetOnAHardInstanceReturnsBoundAndGap) {
+  std::mt19937 random(7);
   std::vector<Stream> streams;
   StreamId id = 1;
-  for (gat::UnitId a = 1; a <= 5; ++a) {
-    for (gat::UnitId b = 1; b <= 5; ++b) {
-      if (a != b) streams.push_back(stream(id++, a, b, 1.0 + (a * b) % 3));
+  const gat::UnitId units = 34;
+  for (gat::UnitId a = 1; a <= units; ++a) {
+    for (gat::UnitId b = a + 1; b <= units; ++b) {
+      streams.push_back(random() % 2 ? stream(id++, a, b) : stream(id++, b, a));
     }
   }
   gat::TearingOptions options;
-  options.exact_node_limit = 5;
-  const gat::TearingResult cut_short = tear(streams, options);
-  EXPECT_FALSE(cut_short.proven_minimal);
-  EXPECT_EQ(cut_short.unproven_subproblems, 1);
-  EXPECT_TRUE(flowsheets::leaves_no_cycle(streams, cut_short.torn));
-
-  const gat::TearingResult proven = tear(streams);
-  EXPECT_TRUE(proven.proven_minimal);
-  EXPECT_LE(proven.total_weight, cut_short.total_weight);
+  options.time_budget = std::chrono::milliseconds(300);
+  const auto start = std::chrono::steady_clock::now();
+  const gat::TearingResult result = tear(streams, options);
+  const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  EXPECT_LT(seconds, 10.0);  // a hang, not a timing
+  EXPECT_TRUE(flowsheets::leaves_no_cycle(streams, result.torn));
+  ASSERT_FALSE(result.proven_minimal) << "tore " << result.total_weight << " within the budget";
+  EXPECT_TRUE(result.time_budget_reached);
+  EXPECT_GT(result.lower_bound, 0.0);
+  EXPECT_LT(result.lower_bound, result.total_weight);
+  EXPECT_DOUBLE_EQ(result.gap_percent(), (result.total_weight - result.lower_bound) / result.total_weight * 100);
 }
 
-TEST(HeuristicTearing, LargeRingOfRingsStaysValid) {
-  // 2000 small cycles chained into one big cycle: far above the exact limit.
+TEST(ExactTearing, LargeRingOfRingsIsProven) {
+  // 2000 small cycles chained into one big cycle: 6000 streams in one partition.
   std::vector<Stream> streams;
   StreamId id = 1;
   const gat::UnitId rings = 2000;
@@ -284,13 +294,11 @@ TEST(HeuristicTearing, LargeRingOfRingsStaysValid) {
     streams.push_back(stream(id++, b, next, 3.0));
   }
   const gat::TearingResult result = tear(streams);
-  EXPECT_EQ(result.heuristic_subproblems, 1);
-  EXPECT_FALSE(result.proven_minimal);
   EXPECT_TRUE(flowsheets::leaves_no_cycle(streams, result.torn));
   // The least is rings + 1: every back stream (1 each) but one, whose ring is
   // opened by its forward stream (2) instead, which also opens the big cycle.
-  EXPECT_GE(result.total_weight, rings + 1.0);
-  EXPECT_LE(result.total_weight, rings + 3.0);
+  EXPECT_TRUE(result.proven_minimal);
+  EXPECT_EQ(result.total_weight, rings + 1.0);
 }
 
 }  // namespace

@@ -1,0 +1,39 @@
+// Cycles of a tearing subproblem that survive a partial tear set: the searches
+// the exact tearing loop runs after every hitting set. Arcs flagged in `removed`
+// (one flag per arc) are left out. A cycle is the arc indices in path order.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "analysis/tear_problem.h"
+
+namespace gat {
+
+class CycleSearch {
+ public:
+  // `graph` must be the digraph of `problem` and outlive the search.
+  CycleSearch(const TearProblem& problem, const LocalDigraph& graph);
+
+  // A cycle through `arc` with the fewest arcs (breadth-first from its head back
+  // to its tail), or an empty vector when there is none.
+  std::vector<std::int32_t> shortest_through(std::int32_t arc, const std::vector<char>& removed);
+
+  // The arcs a depth-first search finds closing a cycle with its path: every
+  // cycle left holds at least one of them, so they and `removed` tear everything.
+  std::vector<std::int32_t> back_arcs(const std::vector<char>& removed);
+
+  // Arcs looked at by all searches so far, for work limits.
+  std::uint64_t steps() const { return steps_; }
+
+ private:
+  const TearProblem& problem_;
+  const LocalDigraph& graph_;
+  std::vector<std::uint32_t> seen_;  // stamp of the search that reached a node
+  std::vector<std::int32_t> via_;    // arc that reached the node
+  std::vector<std::int32_t> queue_;
+  std::uint32_t stamp_ = 0;
+  std::uint64_t steps_ = 0;
+};
+
+}  // namespace gat

@@ -1,0 +1,36 @@
+// Least-cost hitting sets: given sets of elements (the cycles found so far, as arc
+// indices) and a whole-number cost per element, a set of elements that meets
+// every one of them at least once, of least total cost. Solved as a 0-1 integer
+// program by CBC (COIN-OR branch and cut):
+//   minimise sum cost[e] x[e]  subject to  sum over e in S of x[e] >= 1 for every S.
+// The costs are whole numbers, so CBC's answer, read back and checked here
+// against every set, is exact; only elements marked usable appear.
+//
+// CBC keeps state that is not safe to share between threads: solves are taken
+// one at a time through a process-wide lock, waited for no later than the
+// deadline.
+#pragma once
+
+#include <chrono>
+#include <cstdint>
+#include <vector>
+
+namespace gat {
+
+using Deadline = std::chrono::steady_clock::time_point;
+
+struct HittingSetAnswer {
+  std::vector<std::int32_t> chosen;  // ascending; meaningful when `found`
+  bool found = false;                // a hitting set cheaper than the cutoff
+  std::int64_t cost = 0;             // of `chosen`
+  std::int64_t lower_bound = 0;      // no hitting set below the cutoff costs less
+  bool optimal = false;              // found and lower_bound == cost, or none below the cutoff
+};
+
+// Only hitting sets that cost less than `cutoff` are looked for: when there is
+// none, `found` is false, `optimal` true and `lower_bound` is `cutoff`.
+HittingSetAnswer least_cost_hitting_set(const std::vector<std::int64_t>& cost, const std::vector<char>& usable,
+                                        const std::vector<std::vector<std::int32_t>>& sets, std::int64_t cutoff,
+                                        Deadline deadline);
+
+}  // namespace gat
