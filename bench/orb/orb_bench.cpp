@@ -1,18 +1,36 @@
-// Our client ORB against an omniORB client of the same omniORB server (orb_echo_server),
-// side by side: round trips of a null call and of a small call (two longs in, one out),
-// and receiving sequences of 1M and 10M longs next to a plain memcpy of the same bytes.
+// Our client ORB beside an omniORB client of the same omniORB server (orb_echo_server)
+// and beside raw TCP on the same loopback, in one run:
+// - round trips of a null call and of a small call (two longs in, one out), and a raw
+//   TCP ping-pong of the bytes our null call moves;
+// - receiving sequences of 1k to 10M longs, next to a raw TCP transfer of the same
+//   reply bytes into a buffer the client already holds, and a plain memcpy of them.
+// Each receive reports its time per element and the peak resident memory of this
+// process while it ran. After the tables, the figures the transport is held to are
+// printed as ratios of this run's medians.
 #include <benchmark/benchmark.h>
 #include <omniORB4/CORBA.h>
 
+#include <algorithm>
+#include <cstdio>
 #include <cstring>
+#include <functional>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "echo.hh"
 #include "echo_proxy.h"
+#include "median_report.h"
+#include "orb/objects/request.h"
+#include "peak_memory.h"
+#include "raw_tcp.h"
 #include "servers.h"
 
 namespace {
+
+constexpr int repetitions = 5;
+constexpr std::int64_t smallest_sequence = 1000;
+constexpr std::int64_t largest_sequence = 10000000;
 
 orbtest::EchoServer& server() {
   static orbtest::EchoServer s;
@@ -37,6 +55,38 @@ OrbTest::Echo_ptr omni_echo() {
   return echo.in();
 }
 
+orbbench::RawTcpConnection& raw_tcp() {
+  static orbbench::RawTcpPeer peer;
+  static orbbench::RawTcpConnection connection(peer.port());
+  return connection;
+}
+
+// The size of the request our ORB sends for `operation` with `write_arguments` written.
+std::size_t request_size(const orbtest::Echo& echo, const char* operation,
+                         const std::function<void(ORBostream&)>& write_arguments) {
+  CORBA_MarshalOutBuffer_var request = echo._create_request(operation, 1, CORBA::hash(operation));
+  write_arguments(*request);
+  const orb::RequestContext& context = request->context();
+  // A request without arguments ends with its header (see Invocation::run).
+  return request->size() == context.arguments_offset ? context.header_end : request->size();
+}
+
+// The GIOP message header and a 1.2 Reply header without service contexts (request id,
+// reply status, an empty list), after which the reply body starts 8-aligned.
+constexpr std::size_t reply_header_size = 24;
+std::size_t long_seq_reply_size(std::size_t n) { return reply_header_size + 4 + 4 * n; }
+
+void report_per_element(benchmark::State& state, std::int64_t n) {
+  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) * n * 4);
+  state.counters["per_element"] =
+      benchmark::Counter(static_cast<double>(n), benchmark::Counter::kIsIterationInvariantRate |
+                                                     benchmark::Counter::kInvert);
+}
+void report_peak_memory(benchmark::State& state) { state.counters["peak_MiB"] = orbbench::peak_resident_mib(); }
+
+// ---------------------------------------------------------------------------------------
+// Round trips
+
 void ours_null_call(benchmark::State& state) {
   const orbtest::Echo& echo = our_echo();
   for (auto _ : state) echo.ping();
@@ -44,6 +94,12 @@ void ours_null_call(benchmark::State& state) {
 void omniorb_null_call(benchmark::State& state) {
   OrbTest::Echo_ptr echo = omni_echo();
   for (auto _ : state) echo->ping();
+}
+void raw_tcp_ping_pong(benchmark::State& state) {
+  const std::size_t request = request_size(our_echo(), "ping", [](ORBostream&) {});
+  orbbench::RawTcpConnection& connection = raw_tcp();
+  unsigned char reply[reply_header_size];
+  for (auto _ : state) connection.exchange(request, reply, sizeof reply);
 }
 
 void ours_small_call(benchmark::State& state) {
@@ -57,25 +113,47 @@ void omniorb_small_call(benchmark::State& state) {
   for (auto _ : state) benchmark::DoNotOptimize(a = echo->add(a, 2) & 0xffff);
 }
 
+// ---------------------------------------------------------------------------------------
+// Large receives
+
 void ours_receive_long_seq(benchmark::State& state) {
   const orbtest::Echo& echo = our_echo();
   const auto n = static_cast<CORBA_ULong>(state.range(0));
+  orbbench::reset_peak_resident_memory();
   for (auto _ : state) {
     orbtest::LongSeq seq = echo.make_long_seq(n);
     benchmark::DoNotOptimize(seq.data[n - 1]);
   }
-  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) * n * 4);
+  report_per_element(state, n);
+  report_peak_memory(state);
 }
 void omniorb_receive_long_seq(benchmark::State& state) {
   OrbTest::Echo_ptr echo = omni_echo();
   const auto n = static_cast<CORBA::ULong>(state.range(0));
+  orbbench::reset_peak_resident_memory();
   for (auto _ : state) {
     OrbTest::LongSeq_var seq = echo->make_long_seq(n);
     benchmark::DoNotOptimize(seq[n - 1]);
   }
-  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) * n * 4);
+  report_per_element(state, n);
+  report_peak_memory(state);
 }
-// The same bytes copied once in memory: the ceiling a receive is measured against.
+// The reply's bytes over TCP into a buffer that is already there: what the network
+// part of a receive costs at the least.
+void raw_tcp_receive_long_seq(benchmark::State& state) {
+  const auto n = static_cast<CORBA_ULong>(state.range(0));
+  const std::size_t request = request_size(our_echo(), "make_long_seq", [n](ORBostream& o) { o << n; });
+  orbbench::RawTcpConnection& connection = raw_tcp();
+  orbbench::reset_peak_resident_memory();
+  std::vector<unsigned char> reply(long_seq_reply_size(n));
+  for (auto _ : state) {
+    connection.exchange(request, reply.data(), reply.size());
+    benchmark::ClobberMemory();
+  }
+  report_per_element(state, n);
+  report_peak_memory(state);
+}
+// The same bytes copied once in memory.
 void memcpy_long_seq(benchmark::State& state) {
   const auto n = static_cast<std::size_t>(state.range(0));
   std::vector<CORBA_Long> from(n, 7);
@@ -84,22 +162,96 @@ void memcpy_long_seq(benchmark::State& state) {
     std::memcpy(to.data(), from.data(), n * 4);
     benchmark::ClobberMemory();
   }
-  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) * static_cast<std::int64_t>(n) * 4);
+  report_per_element(state, static_cast<std::int64_t>(n));
 }
 
-constexpr int repetitions = 5;
+void round_trip(benchmark::internal::Benchmark* b) { b->Repetitions(repetitions)->ReportAggregatesOnly(true); }
+void sequence_sizes(benchmark::internal::Benchmark* b) {
+  b->RangeMultiplier(10)->Range(smallest_sequence, largest_sequence)->Unit(benchmark::kMicrosecond);
+  round_trip(b);
+}
 
-BENCHMARK(ours_null_call)->Repetitions(repetitions)->ReportAggregatesOnly(true);
-BENCHMARK(omniorb_null_call)->Repetitions(repetitions)->ReportAggregatesOnly(true);
-BENCHMARK(ours_small_call)->Repetitions(repetitions)->ReportAggregatesOnly(true);
-BENCHMARK(omniorb_small_call)->Repetitions(repetitions)->ReportAggregatesOnly(true);
-BENCHMARK(ours_receive_long_seq)->Arg(1000000)->Arg(10000000)->Unit(benchmark::kMillisecond)
-    ->Repetitions(repetitions)->ReportAggregatesOnly(true);
-BENCHMARK(omniorb_receive_long_seq)->Arg(1000000)->Arg(10000000)->Unit(benchmark::kMillisecond)
-    ->Repetitions(repetitions)->ReportAggregatesOnly(true);
-BENCHMARK(memcpy_long_seq)->Arg(1000000)->Arg(10000000)->Unit(benchmark::kMillisecond)
-    ->Repetitions(repetitions)->ReportAggregatesOnly(true);
+BENCHMARK(ours_null_call)->Apply(round_trip);
+BENCHMARK(omniorb_null_call)->Apply(round_trip);
+BENCHMARK(raw_tcp_ping_pong)->Apply(round_trip);
+BENCHMARK(ours_small_call)->Apply(round_trip);
+BENCHMARK(omniorb_small_call)->Apply(round_trip);
+BENCHMARK(ours_receive_long_seq)->Apply(sequence_sizes);
+BENCHMARK(omniorb_receive_long_seq)->Apply(sequence_sizes);
+BENCHMARK(raw_tcp_receive_long_seq)->Apply(sequence_sizes);
+BENCHMARK(memcpy_long_seq)->Apply(sequence_sizes);
+
+// ---------------------------------------------------------------------------------------
+// The figures the transport is held to, from the medians of this run.
+
+class Summary {
+ public:
+  explicit Summary(const orbbench::MedianReport& report) : report_(report) {}
+
+  void ratio(const char* what, const char* goal, const std::string& name,
+             const std::vector<std::string>& baseline) const {
+    const auto ours = report_.median(name);
+    double sum = 0;
+    for (const std::string& b : baseline) {
+      const auto m = report_.median(b);
+      if (!m) return;
+      sum += m->real_ns;
+    }
+    if (!ours || sum <= 0) return;
+    std::printf("  %-44s %6.2f   (goal %s)\n", what, ours->real_ns / sum, goal);
+  }
+
+  void peak_memory(const char* what, const std::string& name, double payload_mib) const {
+    const auto m = report_.median(name);
+    if (!m || m->counters.count("peak_MiB") == 0) return;
+    const double peak = m->counters.at("peak_MiB");
+    std::printf("  %-44s %6.1f MiB = payload %.1f MiB %+.1f MiB\n", what, peak, payload_mib, peak - payload_mib);
+  }
+
+  // Slowest over fastest time per element of one receive across the sequence sizes.
+  void flatness(const char* what, const char* goal, const std::string& function) const {
+    double fastest = 0;
+    double slowest = 0;
+    for (std::int64_t n = smallest_sequence; n <= largest_sequence; n *= 10) {
+      const auto m = report_.median(function + "/" + std::to_string(n));
+      if (!m) return;
+      const double per_element = m->real_ns / static_cast<double>(n);
+      fastest = fastest == 0 ? per_element : std::min(fastest, per_element);
+      slowest = std::max(slowest, per_element);
+    }
+    std::printf("  %-44s %6.2f   (goal %s)\n", what, slowest / fastest, goal);
+  }
+
+ private:
+  const orbbench::MedianReport& report_;
+};
+
+void print_summary(const orbbench::MedianReport& report) {
+  const std::string largest = "/" + std::to_string(largest_sequence);
+  const double payload_mib = static_cast<double>(largest_sequence) * 4 / (1024 * 1024);
+  const Summary s(report);
+  std::printf("\nRatios of this run's medians (wall time):\n");
+  s.ratio("null call: ours / omniORB", "<= 1.0", "ours_null_call", {"omniorb_null_call"});
+  s.ratio("null call: ours / raw TCP ping-pong", "<= 1.2", "ours_null_call", {"raw_tcp_ping_pong"});
+  s.ratio("10M longs: ours / omniORB", "<= 0.8", "ours_receive_long_seq" + largest,
+          {"omniorb_receive_long_seq" + largest});
+  s.ratio("10M longs: ours / (raw TCP + memcpy)", "<= 1.3", "ours_receive_long_seq" + largest,
+          {"raw_tcp_receive_long_seq" + largest, "memcpy_long_seq" + largest});
+  s.flatness("ours, time per element, 1k to 10M: max / min", "<= 2", "ours_receive_long_seq");
+  s.flatness("omniORB, time per element, 1k to 10M: max / min", "-", "omniorb_receive_long_seq");
+  std::printf("Peak resident memory of this process while receiving 10M longs:\n");
+  s.peak_memory("ours", "ours_receive_long_seq" + largest, payload_mib);
+  s.peak_memory("omniORB", "omniorb_receive_long_seq" + largest, payload_mib);
+}
 
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  orbbench::MedianReport report;
+  benchmark::RunSpecifiedBenchmarks(&report);
+  print_summary(report);
+  benchmark::Shutdown();
+  return 0;
+}
