@@ -3,6 +3,7 @@
 // requests the server received, one table row per case.
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <chrono>
 #include <functional>
 #include <string>
@@ -24,7 +25,13 @@ enum class Trader {
   TooLong,     // a 600-character token
   Padded,      // blank lines and spaces before the reference, words after it
   DeadServer,  // the reference of a server that has stopped
+  ByteOrderMark,        // a UTF-8 byte-order mark, then the reference
+  NulAfterReference,    // the reference, a NUL and more text in the same token
+  EscapeInReference,    // an ESC sequence inside the token
 };
+
+// Stands in an expected message for the length of the server's reference text.
+const std::string reference_length_here = "{reference length}";
 
 struct ClientCase {
   std::string name;
@@ -41,7 +48,9 @@ struct ClientCase {
 
 std::ostream& operator<<(std::ostream& os, const ClientCase& c) { return os << c.name; }
 
+using expected::complete_run;
 using expected::partitioning_until_results;
+using expected::requests_through;
 using expected::tearing_until_results;
 
 const expected::Identity& identity() { return expected::reference_identity(); }
@@ -68,6 +77,14 @@ std::vector<ClientCase> client_cases() {
       {"TraderReferenceTooLong", "tearclient", {}, Trader::TooLong, 1, "",
        "Trader File Error: the reference in Trader.txt is longer than 527 characters\n", "", {}},
       {"ReferenceAfterBlankLinesBeforeWords", "tearclient", {}, Trader::Padded, 0, tear_complete, "", "", {}},
+      {"ByteOrderMarkBeforeReference", "partclient", {}, Trader::ByteOrderMark, 0, part_complete, "", "",
+       complete_run(false)},
+      {"NulInsideTheToken", "tearclient", {}, Trader::NulAfterReference, 1, "",
+       "Trader File Error: the reference in Trader.txt holds the control byte 0x00 at offset " +
+           reference_length_here + "\n",
+       "", {}},
+      {"EscapeSequenceInsideTheToken", "partclient", {}, Trader::EscapeInReference, 1, "",
+       "Trader File Error: the reference in Trader.txt holds the control byte 0x1b at offset 4\n", "", {}},
       {"VersionNumberFails", "tearclient",
        {"GetVersionNumber=cape:CapeUNKNOWN:2:0:ICapeUtilityIdentification:GetVersionNumber:no version:help.txt"},
        Trader::FromServer, 1, expected::banner_through_name(identity()),
@@ -76,7 +93,7 @@ std::vector<ClientCase> client_cases() {
       {"AddStreamRaisesCapeException", "partclient", {"AddStream@1=" + add_stream_refused}, Trader::FromServer, 1,
        expected::banner(identity()) + expected::factory_line + expected::creation_lines + expected::completion_lines,
        cape_exception("CapeBAD_PARAM", -3, 1, "ICapeNumericProcessGraph", "AddStream", "stream 1 refused", "none"), "",
-       {}},
+       requests_through(complete_run(false), "AddStream")},
       {"NilFlowsheetFactory", "tearclient", {"CreateFlowsheetFactory=nil"}, Trader::FromServer, 1,
        expected::banner(identity()) + expected::factory_line, "CreateFlowsheetFactory() - ObjRef=NIL\n", "", {}},
       {"NilFlowsheet", "tearclient", {"CreateFlowsheet=nil"}, Trader::FromServer, 1,
@@ -90,7 +107,7 @@ std::vector<ClientCase> client_cases() {
       {"NilAnalysis", "tearclient", {"CreateNumericAnalysis=nil"}, Trader::FromServer, 1,
        expected::before_step(identity()) + expected::available_question(expected::tearing) +
            "Yes\n\n  -->  Tearing Analysis Creation\n",
-       "CreateNumericAnalysis() - ObjRef=NIL\n", "", {}},
+       "CreateNumericAnalysis() - ObjRef=NIL\n", "", requests_through(complete_run(true), "CreateNumericAnalysis")},
       {"AnalysisOfTheWrongKind", "tearclient", {"CreateNumericAnalysis=wrong-type"}, Trader::FromServer, 1,
        tearing_until_results(), "ICapeNumericTearing::_narrow() - ObjRef=NIL\n", "", {}},
       {"PartitioningAnalysisOfTheWrongKind", "partclient", {"CreateNumericAnalysis=wrong-type"},
@@ -107,9 +124,9 @@ std::vector<ClientCase> client_cases() {
       {"TornStreamsInSequenceOrder", "tearclient", {"GetTornStreams=return:9,-1,6,6"}, Trader::FromServer, 0,
        tearing_until_results() + expected::torn_streams_line("9 -1 6 6 "), "", "", {}},
       {"NoPartitions", "partclient", {"GetPartitionCount=return:0"}, Trader::FromServer, 0,
-       partitioning_until_results(), "", "", {}},
+       partitioning_until_results(), "", "", complete_run(false, 0)},
       {"NegativePartitionCount", "partclient", {"GetPartitionCount=return:-2"}, Trader::FromServer, 0,
-       partitioning_until_results(), "", "", {}},
+       partitioning_until_results(), "", "", complete_run(false, 0)},
       {"ThreePartitionsOneEmpty", "partclient",
        {"GetPartitionCount=return:3", "GetUnitsInPartition@1=return:4,2", "GetUnitsInPartition@2=return:",
         "GetUnitsInPartition@3=return:-7"},
@@ -121,7 +138,7 @@ std::vector<ClientCase> client_cases() {
        expected::before_step(identity()) + expected::available_question(expected::tearing) +
            "Yes\n\n  -->  Tearing Analysis Creation\n" + expected::parameters_question(expected::tearing) +
            (gat_test::tearing_has_parameters ? " Yes" : " No") + "\n\n  -->  Tearing Analysis Computation \n",
-       "", "BAD_PARAM", {}},
+       "", "BAD_PARAM", requests_through(complete_run(true), "Perform")},
       {"TransientOnceIsResent", "partclient", {"GetComponentName@1=system:TRANSIENT"}, Trader::FromServer, 0,
        part_complete, "", "",
        with_extra(expected::complete_run(false), 0, expected::component + " GetComponentName()")},
@@ -132,7 +149,7 @@ std::vector<ClientCase> client_cases() {
        expected::before_step(identity()) + expected::available_question(expected::tearing) +
            "Yes\n\n  -->  Tearing Analysis Creation\n" + expected::parameters_question(expected::tearing) +
            (gat_test::tearing_has_parameters ? " Yes" : " No") + "\n\n  -->  Tearing Analysis Computation \n",
-       "", "COMM_FAILURE", {}, 20s},
+       "", "COMM_FAILURE", requests_through(complete_run(true), "Perform"), 20s},
       // The reference names its interface, so narrowing needs no request: the first
       // call to fail is GetComponentName.
       {"ServerDown", "partclient", {}, Trader::DeadServer, 1,
@@ -157,19 +174,24 @@ TEST_P(ClientRun, MatchesExpectedConsoleAndRequests) {
   const std::string trader = dir.file("Trader.txt");
 
   std::unique_ptr<testsupport::ServerProcess> server;
-  const bool needs_server = c.trader == Trader::FromServer || c.trader == Trader::Padded ||
-                            c.trader == Trader::DeadServer;
+  const bool needs_server = c.trader != Trader::Missing && c.trader != Trader::Empty && c.trader != Trader::TooLong;
   if (needs_server) {
     server = std::make_unique<testsupport::ServerProcess>(server_command(c), dir.path(), dir.file("server.out"));
     ASSERT_TRUE(testsupport::wait_for_file(trader)) << "gatserver did not publish its reference; it said:\n"
                                                     << testsupport::read_file(dir.file("server.out"));
   }
-  const std::string reference = needs_server ? testsupport::read_file(trader) : "";
+  std::string reference = needs_server ? testsupport::read_file(trader) : "";
+  while (!reference.empty() && std::isspace(static_cast<unsigned char>(reference.back()))) reference.pop_back();
   switch (c.trader) {
     case Trader::Empty: testsupport::write_file(trader, "  \n\n\t \n"); break;
     case Trader::TooLong: testsupport::write_file(trader, "IOR:" + std::string(596, '0') + "\n"); break;
     case Trader::Padded: testsupport::write_file(trader, "\n\n   \t" + reference + "  further words\nand more\n"); break;
     case Trader::DeadServer: server->stop(); break;
+    case Trader::ByteOrderMark: testsupport::write_file(trader, "\xEF\xBB\xBF" + reference); break;
+    case Trader::NulAfterReference:
+      testsupport::write_file(trader, reference + std::string(1, '\0') + "more text\n");
+      break;
+    case Trader::EscapeInReference: testsupport::write_file(trader, "IOR:\x1b[2J" + reference.substr(4)); break;
     default: break;
   }
 
@@ -178,7 +200,10 @@ TEST_P(ClientRun, MatchesExpectedConsoleAndRequests) {
   EXPECT_EQ(r.exit_status, c.status) << "stderr: " << r.err;
   EXPECT_EQ(r.out, c.out);
   if (!c.err_exact.empty() || c.err_contains.empty()) {
-    EXPECT_EQ(r.err, c.err_exact);
+    std::string err_exact = c.err_exact;
+    const std::size_t at = err_exact.find(reference_length_here);
+    if (at != std::string::npos) err_exact.replace(at, reference_length_here.size(), std::to_string(reference.size()));
+    EXPECT_EQ(r.err, err_exact);
   } else {
     EXPECT_NE(r.err.find(c.err_contains), std::string::npos) << "stderr: " << r.err;
     // One failure message: one line.

@@ -70,6 +70,18 @@ inline std::vector<std::string> complete_run(bool tearing, int partitions = 1) {
   return out;
 }
 
+// The requests of `run` up to and including the first whose operation is `operation`:
+// what a run that fails in that call sends (nothing after it, no Destroy).
+inline std::vector<std::string> requests_through(std::vector<std::string> run, const std::string& operation) {
+  for (std::size_t i = 0; i < run.size(); ++i) {
+    if (run[i].find(" " + operation + "(") != std::string::npos) {
+      run.resize(i + 1);
+      return run;
+    }
+  }
+  return {"no " + operation + " in this run"};
+}
+
 inline std::vector<std::string> lines_of(const std::string& text) {
   std::vector<std::string> out;
   std::istringstream in(text);
