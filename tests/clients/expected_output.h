@@ -54,11 +54,17 @@ inline std::string parameters_question(const Kind& k) {
   return "         Does the " + k.title + " Analysis have specific Parameters ? :";
 }
 
-// The analysis step up to the results header.
+// The analysis step up to the results header, with the words that answer its two
+// questions ("Yes", "No !", " Yes", ...).
+inline std::string step_until_results_answering(const Kind& k, const std::string& available_answer,
+                                                const std::string& parameters_answer) {
+  return available_question(k) + available_answer + "\n\n  -->  " + k.title + " Analysis Creation\n" +
+         parameters_question(k) + parameters_answer + "\n\n  -->  " + k.title + " Analysis Computation \n\n  -->  " +
+         k.title + " Analysis Results\n";
+}
+
 inline std::string step_until_results(const Kind& k, bool available, bool has_parameters) {
-  return available_question(k) + (available ? "Yes" : k.not_available) + "\n\n  -->  " + k.title +
-         " Analysis Creation\n" + parameters_question(k) + (has_parameters ? " Yes" : " No") + "\n\n  -->  " +
-         k.title + " Analysis Computation \n\n  -->  " + k.title + " Analysis Results\n";
+  return step_until_results_answering(k, available ? "Yes" : k.not_available, has_parameters ? " Yes" : " No");
 }
 
 inline std::string torn_streams_line(const std::string& ids_each_followed_by_space) {

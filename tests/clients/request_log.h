@@ -82,6 +82,17 @@ inline std::vector<std::string> requests_through(std::vector<std::string> run, c
   return {"no " + operation + " in this run"};
 }
 
+// The operation names of a request log ("ICapeNumericTearing#5 Perform(...)" gives
+// "Perform").
+inline std::vector<std::string> operations_of(const std::vector<std::string>& requests) {
+  std::vector<std::string> out;
+  for (const std::string& r : requests) {
+    const std::size_t start = r.find(' ') + 1;
+    out.push_back(r.substr(start, r.find('(', start) - start));
+  }
+  return out;
+}
+
 inline std::vector<std::string> lines_of(const std::string& text) {
   std::vector<std::string> out;
   std::istringstream in(text);

@@ -1,0 +1,57 @@
+// A GAT component played in crafted GIOP bytes, for the client rows that no server
+// ORB would send: booleans other than 0 and 1, repository ids and strings holding
+// control characters, ids of a million characters.
+//
+// It listens on 127.0.0.1 and answers every operation of a complete tearclient or
+// partclient run with the results of the reference run (the test flowsheet tears at
+// stream 6 and is one partition of units 1 to 6), unless the test scripts an answer
+// of its own for that operation. The references it hands out point back at itself and
+// carry the exact type id, so the clients narrow them without a request. It records
+// the operation of every request it receives, in order.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "crafted_peer.h"
+
+namespace testsupport {
+
+class ScriptedComponent {
+ public:
+  // Makes the whole reply message to one request.
+  using Answer = std::function<orbtest::Bytes(const orbtest::ReceivedRequest&)>;
+
+  // `answers` by operation name replace the defaults.
+  explicit ScriptedComponent(std::map<std::string, Answer> answers = {});
+
+  // The stringified reference of the component ("IOR:..."), for Trader.txt.
+  std::string reference() const;
+  // The operations received so far, oldest first.
+  std::vector<std::string> operations() const;
+
+  // Answers with one boolean octet, whatever its value.
+  static Answer boolean(std::uint8_t octet);
+  static Answer string(std::string text);
+  // Raises a user exception with this repository id and no members.
+  static Answer user_exception(std::string repository_id);
+  static Answer system_exception(std::string repository_id);
+  // Raises a CAPE exception with these members.
+  static Answer cape_exception(const std::string& name, std::int32_t minus, std::uint32_t completed,
+                               const std::string& interface_name, const std::string& method,
+                               const std::string& description, const std::string& help_file);
+
+ private:
+  orbtest::Bytes answer(const orbtest::ReceivedRequest& request);
+
+  std::map<std::string, Answer> answers_;
+  mutable std::mutex mutex_;
+  std::vector<std::string> operations_;
+  orbtest::CraftedPeer peer_;  // last: it serves from its own thread as soon as it exists
+};
+
+}  // namespace testsupport
