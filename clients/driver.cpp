@@ -6,12 +6,16 @@
 #include "clients/client_failure.h"
 #include "clients/lifecycle.h"
 #include "clients/trader_file.h"
+#include "orb/wire/safe_text.h"
 
 namespace {
 const char* const banner_rule =
     "  ----------------------------------------------------------------------------------";
 
-const char* printable(const char* s) { return s != nullptr ? s : ""; }
+// The component's own strings print as they are, with control characters (tab
+// apart) escaped, so that no component can move the cursor or start an escape
+// sequence on the user's terminal.
+std::string printable(const char* s) { return orb::safe_text_keeping_tabs(s != nullptr ? s : ""); }
 
 void resolve_component(CORBA_ORB& orb, RunReferences& run) {
   const std::string reference = read_trader_reference();

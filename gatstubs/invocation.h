@@ -8,7 +8,9 @@
 //      the caller's unchanged arguments, at most `transient_retries` times (the ORB
 //      option -ORBtransientRetries) with a growing pause between sends; after the
 //      last, that CORBA_TRANSIENT reaches the caller unchanged;
-//   5. read the result, then the out parameters, from the reply.
+//   5. read the result, then the out parameters, from the reply; a value refused
+//      there is a failure after the server completed the call (completed YES, the
+//      detail naming the request and its endpoint).
 // Anything raised while creating or writing the request, and every other exception
 // from _invoke, leaves at once. The request and reply buffers live only for one send.
 //
@@ -59,7 +61,12 @@ auto invoke(const Target& target, const char* operation, WriteArguments&& write_
       if (!retries.pause_before_resend()) throw;
       continue;
     }
-    return read_reply(static_cast<ORBistream&>(*reply));
+    try {
+      return read_reply(static_cast<ORBistream&>(*reply));
+    } catch (CORBA_SystemException& e) {
+      reply->reading_failed(e);
+      throw;
+    }
   }
 }
 

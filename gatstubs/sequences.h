@@ -18,6 +18,7 @@
 #include <cstdint>
 #include <memory>
 #include <ostream>
+#include <string>
 #include <type_traits>
 
 #include "gatstubs/sequence_elements.h"
@@ -127,7 +128,11 @@ class Sequence {
   friend ORBistream& operator>>(ORBistream& in, Sequence& s) {
     CORBA_ULong n = 0;
     in >> n;
-    if (n != 0 && !in.check_length(n, Traits::min_wire_size)) throw CORBA_MARSHAL();
+    if (n != 0 && !in.check_length(n, Traits::min_wire_size)) {
+      throw CORBA_MARSHAL("sequence count " + std::to_string(n) + " at offset " + std::to_string(in.position() - 4) +
+                          " needs at least " + std::to_string(std::size_t{n} * Traits::min_wire_size) + " bytes, " +
+                          std::to_string(in.remaining()) + " remain");
+    }
     if (n > s.length_ && n > s.maximum_) s.replace_buffer(allocbuf(n), n);
     s.length_ = n;
     if constexpr (family == SequenceFamily::fixed) {

@@ -1,5 +1,7 @@
 #include "gatstubs/types.h"
 
+#include <string>
+
 #include "gatstubs/text_output.h"
 
 namespace {
@@ -11,7 +13,9 @@ ORBostream& operator<<(ORBostream& out, CapeTriState value) { return out << stat
 ORBistream& operator>>(ORBistream& in, CapeTriState& value) {
   CORBA_ULong ordinal = 0;
   in >> ordinal;
-  if (ordinal >= tristate_values) throw CORBA_BAD_PARAM();
+  if (ordinal >= tristate_values) {
+    throw CORBA_BAD_PARAM("CapeTriState " + std::to_string(ordinal) + " is not 0, 1 or 2");
+  }
   value = static_cast<CapeTriState>(ordinal);
   return in;
 }

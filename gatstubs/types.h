@@ -16,7 +16,8 @@
 enum CapeTriState : CORBA_ULong { CapeState0 = 0, CapeState1 = 1, CapeState2 = 2 };
 
 ORBostream& operator<<(ORBostream& out, CapeTriState value);
-// Range-checked: 3 or more throws CORBA_BAD_PARAM and leaves `value` as it was.
+// Range-checked: 3 or more throws CORBA_BAD_PARAM naming the value and leaves `value`
+// as it was.
 ORBistream& operator>>(ORBistream& in, CapeTriState& value);
 
 // Numbers start at zero rather than indeterminate, so copying a value that was never

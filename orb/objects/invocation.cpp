@@ -12,6 +12,7 @@
 #include "orb/objects/trace.h"
 #include "orb/transport/connection.h"
 #include "orb/wire/giop.h"
+#include "orb/wire/safe_text.h"
 
 namespace orb {
 namespace {
@@ -52,7 +53,7 @@ void address(RequestContext& request, std::shared_ptr<const Ior> target) {
   // A copy, not a move: `ior` is read for the error below, after a failed call.
   if (!address_profile(request, target, 0)) {
     throw CORBA_INV_OBJREF("request " + quoted(request.operation) + ": the reference" +
-                           (ior.type_id.empty() ? "" : " to " + ior.type_id) + " has no IIOP profile");
+                           (ior.type_id.empty() ? "" : " to " + safe_line(ior.type_id)) + " has no IIOP profile");
   }
 }
 
@@ -97,8 +98,8 @@ class Invocation {
   // The request again, addressed to the context's (new) target.
   std::unique_ptr<ORBostream> readdressed();
   std::string where() const {
-    return " (request " + quoted(context_.operation) + " id " + std::to_string(context_.request_id) + " to " +
-           context_.endpoint() + ")";
+    return "request " + quoted(context_.operation) + " id " + std::to_string(context_.request_id) + " to " +
+           context_.endpoint();
   }
   [[noreturn]] void raise_user_exception(CORBA_MarshalInBuffer& reply);
   [[noreturn]] void raise_system_exception(CORBA_MarshalInBuffer& reply);
@@ -125,7 +126,7 @@ std::unique_ptr<CORBA_MarshalInBuffer> Invocation::run() {
     try {
       reply = exchange(message, trace);
     } catch (CORBA_SystemException& e) {
-      e.detail(e.detail() + where());
+      e.add_context(where());
       trace.finish(e._name());
       // Nobody at this address: the reference's next IIOP profile may name another.
       if (connect_failed_ && address_profile(context_, context_.target, context_.iiop_index + 1)) {
@@ -150,6 +151,7 @@ std::unique_ptr<CORBA_MarshalInBuffer> Invocation::run() {
     try {
       switch (reply->header.status) {
         case giop::ReplyStatus::NoException:
+          in->origin(where());  // for a failure while the caller reads the result
           return in;
         case giop::ReplyStatus::UserException:
           raise_user_exception(*in);
@@ -179,7 +181,7 @@ std::unique_ptr<CORBA_MarshalInBuffer> Invocation::run() {
         }
       }
     } catch (CORBA_SystemException& e) {
-      e.detail(e.detail() + where());
+      e.add_context(where());
       throw;
     }
     if (++hop > options_.max_forward_hops) {
@@ -278,13 +280,20 @@ void Invocation::raise_user_exception(CORBA_MarshalInBuffer& reply) {
   const std::string id = reply.read_string();
   const CORBA_Exception::Description* description = CORBA_Exception::Description::find(id.c_str());
   if (description == nullptr || description->factory() == nullptr) {
-    throw CORBA_UNKNOWN("user exception " + id + " is not known to this program", CORBA_COMPLETED_YES);
+    throw CORBA_UNKNOWN("user exception " + safe_line(id) + " is not known to this program", CORBA_COMPLETED_YES);
   }
   std::unique_ptr<CORBA_Exception> exception(description->factory()());
   if (!exception) {
-    throw CORBA_NO_MEMORY("making user exception " + id, CORBA_COMPLETED_YES);
+    throw CORBA_NO_MEMORY("making user exception " + safe_line(id), CORBA_COMPLETED_YES);
   }
-  exception->_unmarshal(reply);
+  try {
+    exception->_unmarshal(reply);
+  } catch (CORBA_SystemException& e) {
+    // The server completed the call; only its answer could not be read.
+    e.completed(CORBA_COMPLETED_YES);
+    e.detail("user exception " + safe_line(id) + ": " + e.detail());
+    throw;
+  }
   exception->_raise();
   // Only an exception class whose _raise does not throw gets here.
   throw CORBA_INTERNAL("user exception " + id + ": _raise returned", CORBA_COMPLETED_YES);
@@ -296,7 +305,7 @@ void Invocation::raise_system_exception(CORBA_MarshalInBuffer& reply) {
   CORBA_ULong completed = 0;
   reply >> minor >> completed;
   if (completed > CORBA_COMPLETED_MAYBE) {
-    throw CORBA_MARSHAL("system exception " + id + " with completion status " + std::to_string(completed),
+    throw CORBA_MARSHAL("system exception " + safe_line(id) + " with completion status " + std::to_string(completed),
                         CORBA_COMPLETED_MAYBE);
   }
   CORBA_SystemException::_raise_by_id(id, minor, static_cast<CORBA_CompletionStatus>(completed),

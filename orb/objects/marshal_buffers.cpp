@@ -16,6 +16,11 @@ CORBA_MarshalInBuffer::CORBA_MarshalInBuffer(orb::giop::Message message, std::si
   seek(body_offset);
 }
 
+void CORBA_MarshalInBuffer::reading_failed(CORBA_SystemException& e) const {
+  e.completed(CORBA_COMPLETED_YES);
+  if (!origin_.empty()) e.add_context(origin_);
+}
+
 // The whole buffer goes back, labelled with its capacity: a later, larger message may
 // fit in it.
 CORBA_MarshalInBuffer::~CORBA_MarshalInBuffer() {

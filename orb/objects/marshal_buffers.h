@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <memory>
+#include <string>
 
 #include "orb/objects/environment.h"
 #include "orb/transport/message_reader.h"
@@ -34,8 +35,17 @@ class CORBA_MarshalInBuffer : public ORBistream {
   ~CORBA_MarshalInBuffer() override;
   const std::shared_ptr<const orb::Environment>& environment() const { return environment_; }
 
+  // The request this reply answers and where it came from ("request 'Perform' id 7
+  // to 127.0.0.1:4321"), set by the invocation.
+  const std::string& origin() const { return origin_; }
+  void origin(std::string text) { origin_ = std::move(text); }
+  // For a value the caller refuses while reading the reply: the server completed the
+  // call, so `e` becomes completed YES, and its detail names the request.
+  void reading_failed(CORBA_SystemException& e) const;
+
  private:
   orb::giop::Message message_;
+  std::string origin_;
   std::shared_ptr<const orb::Environment> environment_;
 };
 

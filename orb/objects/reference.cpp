@@ -6,6 +6,7 @@
 #include "orb/objects/marshal_buffers.h"
 #include "orb/objects/naming.h"
 #include "orb/objects/typeinfo.h"
+#include "orb/wire/safe_text.h"
 #include "orb/wire/text_match.h"
 
 namespace orb {
@@ -13,6 +14,8 @@ namespace {
 constexpr const char* default_name_service = "corbaloc::127.0.0.1:2809/NameService";
 // rir: and -ORBInitRef values may name further initial references; this bounds loops.
 constexpr int max_initial_reference_depth = 8;
+// How much of a text that is no reference its error quotes.
+constexpr std::size_t shown_reference_text = 40;
 
 thread_local int initial_reference_depth = 0;
 
@@ -45,7 +48,7 @@ CORBA_Object* object_from_ior(Ior ior, std::shared_ptr<const Environment> enviro
   CORBA_Object* obj = type != nullptr && type->factory() != nullptr ? type->factory()()
                                                                     : CORBA_Object::_desc()->factory()();
   if (obj == nullptr) {
-    throw CORBA_NO_MEMORY("making a reference to " + ior.type_id + ": the proxy factory failed");
+    throw CORBA_NO_MEMORY("making a reference to " + safe_line(ior.type_id) + ": the proxy factory failed");
   }
   obj->_binding(std::make_shared<ObjectBinding>(std::move(ior), std::move(environment)));
   return obj;
@@ -70,9 +73,8 @@ CORBA_Object* object_from_text(std::string_view text, const std::shared_ptr<cons
   if (starts_with_ignoring_case(text, "corbaname:")) {
     return resolve_corbaname(parse_corbaname(text), environment);
   }
-  const std::string shown(text.substr(0, 40));
-  throw CORBA_BAD_PARAM("string_to_object: \"" + shown + (text.size() > 40 ? "...\"" : "\"") +
-                        " is not a reference (IOR:, corbaloc: or corbaname: expected)");
+  throw CORBA_BAD_PARAM("string_to_object: \"" + safe_line(text, shown_reference_text) +
+                        "\" is not a reference (IOR:, corbaloc: or corbaname: expected)");
 }
 
 CORBA_Object* initial_reference(const char* identifier, const std::shared_ptr<const Environment>& environment) {

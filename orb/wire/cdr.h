@@ -7,12 +7,12 @@
 // - Both byte orders: a writer uses the order it was built with; a reader uses the
 //   order the sender flagged and swaps when it differs from the host's.
 // - A string is an unsigned long length that counts the terminating NUL, then the
-//   characters and the NUL. A boolean is one octet, 0 or 1.
+//   characters and the NUL. A boolean is one octet, 0 or 1 when we write it, and read
+//   as the octet it is (a peer's 2 reaches the caller as 2).
 // - An encapsulation is an octet sequence whose first octet is its byte order.
 //
 // The reader never reads outside its buffer: every read checks what remains and a
-// short buffer, a string without its NUL, a boolean other than 0/1 or a count that
-// cannot fit raise CORBA_MARSHAL with a detail naming the value and the offset.
+// short buffer, a string without its NUL or a count that cannot fit raise CORBA_MARSHAL with a detail naming the value and the offset.
 // `check_length` is the length check that sequence readers ask before allocating.
 //
 // An ORBostream built on a std::ostream renders the same writes as text instead:
@@ -177,7 +177,7 @@ class ORBistream {
   ORBistream& operator>>(CORBA_Float& v);
   ORBistream& operator>>(CORBA_Double& v);
   ORBistream& operator>>(CORBA_Char& v);
-  // A boolean: 0 or 1, anything else is CORBA_MARSHAL. Use read_octet for octets.
+  // A boolean: the octet as it is, unchecked.
   ORBistream& operator>>(CORBA_Boolean& v);
   // A string into a plain pointer: the pointer receives a new string from
   // CORBA::string_alloc that the caller owns; its old value is not freed.

@@ -8,6 +8,7 @@
 #include <unordered_map>
 
 #include "orb/wire/cdr.h"
+#include "orb/wire/safe_text.h"
 
 namespace {
 // Descriptions are static objects of many translation units; a function-local registry
@@ -128,11 +129,22 @@ void CORBA_SystemException::_unmarshal(ORBistream& in) {
   completed_ = static_cast<CORBA_CompletionStatus>(completed);
 }
 
+void CORBA_SystemException::add_context(const std::string& context) {
+  detail_ += (detail_.empty() ? "(" : " (") + context + ")";
+}
+
+namespace {
+// A detail holds the ORB's own words around outside texts that are cut where they are
+// quoted; this bounds the whole.
+constexpr std::size_t printed_detail_limit = 4 * orb::shown_text_limit;
+}  // namespace
+
 void CORBA_SystemException::_print(ORBostream& out) const {
   std::string line = "CORBA_" + std::string(_name()) + " (minor " + std::to_string(minor_) + ", completed " +
                      to_string(completed_) + ")";
+  // The detail quotes what peers sent; it still prints as one bounded line.
   if (!detail_.empty()) {
-    line += ": " + detail_;
+    line += ": " + orb::safe_line(detail_, printed_detail_limit);
   }
   out << line;
 }
@@ -173,7 +185,7 @@ void CORBA_SystemException::_raise_by_id(const std::string& repository_id, CORBA
     it->second.raise(minor, completed, std::move(detail));
   }
   // Only an unknown id gets here.
-  std::string unknown = "unknown system exception " + repository_id;
+  std::string unknown = "unknown system exception " + orb::safe_line(repository_id);
   if (!detail.empty()) {
     unknown += ": " + detail;
   }

@@ -93,6 +93,9 @@ class CORBA_SystemException : public CORBA_Exception {
   // What failed and where, filled in by the ORB ("connect 127.0.0.1:9999: Connection refused").
   const std::string& detail() const { return detail_; }
   void detail(std::string value) { detail_ = std::move(value); }
+  // Adds where the failure happened: "<detail> (<context>)", or "(<context>)" when
+  // there is no detail yet.
+  void add_context(const std::string& context);
 
   // Wire form: minor (unsigned long), then completion status (unsigned long).
   void _marshal(ORBostream& out) const override;

@@ -13,7 +13,7 @@ using CORBA_Float = float;
 using CORBA_Double = double;
 using CORBA_Char = char;
 // boolean and octet share one byte-sized type, as in the classic mapping; the streams
-// offer distinct named reads for them because only a boolean is range-checked.
+// offer distinct named reads for them so that a reader names what it read.
 using CORBA_Boolean = unsigned char;
 using CORBA_Octet = unsigned char;
 

@@ -138,7 +138,14 @@ std::vector<ClientCase> client_cases() {
        expected::before_step(identity()) + expected::available_question(expected::tearing) +
            "Yes\n\n  -->  Tearing Analysis Creation\n" + expected::parameters_question(expected::tearing) +
            (gat_test::tearing_has_parameters ? " Yes" : " No") + "\n\n  -->  Tearing Analysis Computation \n",
-       "", "BAD_PARAM", requests_through(complete_run(true), "Perform")},
+       "", "CORBA_BAD_PARAM (minor 0, completed YES): CapeTriState 3 is not 0, 1 or 2 (request 'Perform' id ",
+       requests_through(complete_run(true), "Perform")},
+      {"CapeExceptionCompletedOutOfRange", "partclient",
+       {"GetVersionNumber=cape:CapeUNKNOWN:2:3:ICapeUtilityIdentification:GetVersionNumber:no version:help.txt"},
+       Trader::FromServer, 1, expected::banner_through_name(identity()), "",
+       "CORBA_BAD_PARAM (minor 0, completed YES): user exception IDL:CapeUNKNOWN:1.0: CapeTriState 3 is not 0, 1 or 2 "
+       "(request 'GetVersionNumber' id ",
+       requests_through(complete_run(false), "GetVersionNumber")},
       {"TransientOnceIsResent", "partclient", {"GetComponentName@1=system:TRANSIENT"}, Trader::FromServer, 0,
        part_complete, "", "",
        with_extra(expected::complete_run(false), 0, expected::component + " GetComponentName()")},

@@ -92,7 +92,7 @@ std::vector<ScriptedCase> scripted_cases() {
        run_through(true, "GetComponentName")},
       {"UnknownSystemExceptionIdWithNewline", "partclient",
        {{"GetComponentName", ScriptedComponent::system_exception(forged_line)}}, 1, failed_in_name,
-       literal("CORBA_UNKNOWN (minor 0, completed YES): unknown system exception " + forged_line_escaped +
+       literal("CORBA_UNKNOWN (minor 0, completed NO): unknown system exception " + forged_line_escaped +
                ": raised by the server") +
            request_to_peer("GetComponentName") + "\n",
        run_through(false, "GetComponentName")},
@@ -102,6 +102,13 @@ std::vector<ScriptedCase> scripted_cases() {
                "... (1500000 bytes) is not known to this program") +
            request_to_peer("GetComponentName") + "\n",
        run_through(true, "GetComponentName")},
+      // A refused value names the request and its endpoint, completed YES.
+      {"SequenceCountBeyondTheReply", "tearclient", {{"GetTornStreams", ScriptedComponent::unsigned_long(1000000)}},
+       1, expected::before_step(scripted) + expected::step_until_results(expected::tearing, true, false),
+       literal("CORBA_MARSHAL (minor 0, completed YES): sequence count 1000000 at offset 24 needs at least "
+               "4000000 bytes, 0 remain") +
+           request_to_peer("GetTornStreams") + "\n",
+       run_through(true, "GetTornStreams")},
       {"ControlCharactersInTheBanner", "partclient",
        {{"GetComponentName", ScriptedComponent::string("Evil\x1b[2J\x1b]0;title\x07Name")},
         {"GetVersionNumber", ScriptedComponent::string("1.0\r\n    Version     : forged")},

@@ -80,9 +80,7 @@ ScriptedComponent::Answer nothing() {
   return [](const ReceivedRequest& r) { return reply_to(r).finish(); };
 }
 
-ScriptedComponent::Answer long_value(std::int32_t v) {
-  return [v](const ReceivedRequest& r) { return reply_to(r).ulong(static_cast<std::uint32_t>(v)).finish(); };
-}
+ScriptedComponent::Answer long_value(std::int32_t v) { return ScriptedComponent::unsigned_long(static_cast<std::uint32_t>(v)); }
 
 ScriptedComponent::Answer long_sequence(std::vector<std::int32_t> values) {
   return [values](const ReceivedRequest& r) {
@@ -172,6 +170,10 @@ std::vector<std::string> ScriptedComponent::operations() const {
 
 ScriptedComponent::Answer ScriptedComponent::boolean(std::uint8_t octet) {
   return [octet](const ReceivedRequest& r) { return reply_to(r).octet(octet).finish(); };
+}
+
+ScriptedComponent::Answer ScriptedComponent::unsigned_long(std::uint32_t value) {
+  return [value](const ReceivedRequest& r) { return reply_to(r).ulong(value).finish(); };
 }
 
 ScriptedComponent::Answer ScriptedComponent::string(std::string text) {

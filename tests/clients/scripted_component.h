@@ -37,6 +37,9 @@ class ScriptedComponent {
   // Answers with one boolean octet, whatever its value.
   static Answer boolean(std::uint8_t octet);
   static Answer string(std::string text);
+  // A body of one unsigned long: a CapeTriState, or the count of a sequence that the
+  // body does not hold.
+  static Answer unsigned_long(std::uint32_t value);
   // Raises a user exception with this repository id and no members.
   static Answer user_exception(std::string repository_id);
   static Answer system_exception(std::string repository_id);

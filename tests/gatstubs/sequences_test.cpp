@@ -423,12 +423,14 @@ TEST(DoubleAndBooleanSeq, CarryTheirElementsExactly) {
   EXPECT_THAT(std::vector<int>({flags_back[0], flags_back[1]}), ElementsAre(1, 0));
 }
 
-TEST(BooleanSeq, RefusesAnOctetOtherThanZeroOrOne) {
+TEST(BooleanSeq, KeepsEveryOctetAsItCame) {
   ORBostream out;
-  out << CORBA_ULong(2) << CORBA_Octet(1) << CORBA_Octet(2);
+  out << CORBA_ULong(3) << CORBA_Octet(1) << CORBA_Octet(2) << CORBA_Octet(255);
   ORBistream in(out.data(), out.size(), out.little_endian());
   BooleanSeq flags;
-  EXPECT_THROW(in >> flags, CORBA_MARSHAL);
+  in >> flags;
+  ASSERT_EQ(flags.length(), 3u);
+  EXPECT_THAT(std::vector<int>({flags[0], flags[1], flags[2]}), ElementsAre(1, 2, 255));
 }
 
 TEST(SequenceText, PrintsTheLengthThenTheElements) {

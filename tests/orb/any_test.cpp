@@ -169,7 +169,6 @@ INSTANTIATE_TEST_SUITE_P(
         RefusalCase{"Sequence", "00000013", true, "tk_sequence (19)"},
         RefusalCase{"UnknownKind", "000003e7", true, "an unknown kind (999)"},
         RefusalCase{"TruncatedValue", "000000070000000000", false, "reading double"},
-        RefusalCase{"BooleanTwo", "0000000802", false, "boolean 2"},
         RefusalCase{"StringOverItsBound", "00000012" "00000002" "00000004" "61626300", false,
                     "string of 3 characters exceeds its bound 2"},
         RefusalCase{"StringWithoutNul", "00000012" "00000000" "00000002" "6162", false, "does not end with a NUL"}),

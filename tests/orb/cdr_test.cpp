@@ -240,6 +240,19 @@ TEST(CdrInput, ZeroLengthStringIsReadAsEmpty) {
   EXPECT_EQ(in.read_string(), "a");
 }
 
+// A boolean is read as the octet it is; what a 2 means is the caller's to judge.
+TEST(CdrInput, BooleansAreReadAsTheOctetTheyAre) {
+  const std::vector<unsigned char> bytes = from_hex("000102ff" "000102ff");
+  ORBistream in(bytes.data(), bytes.size(), true);
+  CORBA_Boolean one_by_one[4];
+  for (CORBA_Boolean& b : one_by_one) in >> b;
+  CORBA_Boolean as_array[4];
+  in.read_booleans(as_array, 4);
+  for (const CORBA_Boolean* read : {one_by_one, as_array}) {
+    EXPECT_EQ(std::vector<int>(read, read + 4), (std::vector<int>{0, 1, 2, 255}));
+  }
+}
+
 TEST(CdrInput, StringIntoHolderReplacesTheOldString) {
   const std::vector<unsigned char> bytes = from_hex("0000000378790000" "000000037a7a00");
   ORBistream in(bytes.data(), bytes.size(), false);
@@ -305,13 +318,6 @@ INSTANTIATE_TEST_SUITE_P(
                       },
                       "reading double at offset 8: 8 bytes needed, 2 remain"},
         MalformedCase{"EmptyStream", "", [](ORBistream& in) { in.read_octet(); }, "reading octet at offset 0"},
-        MalformedCase{"BooleanTwo", "02", read_one<CORBA_Boolean>(), "boolean 2 at offset 0 is neither 0 nor 1"},
-        MalformedCase{"BooleanArrayWithAnFF", "0100ff",
-                      [](ORBistream& in) {
-                        CORBA_Boolean v[3];
-                        in.read_booleans(v, 3);
-                      },
-                      "boolean 255 at offset 2"},
         MalformedCase{"StringWithoutNul", "00000003616263",
                       [](ORBistream& in) { in.read_string(); }, "does not end with a NUL"},
         MalformedCase{"StringLongerThanTheStream", "000000106162",

@@ -190,7 +190,6 @@ INSTANTIATE_TEST_SUITE_P(
                      "\"-1\" is not a valid unsigned long"},
         BadTokenCase{"OctetAbove255", "256", [](ORBistream& in) { in.read_octet(); },
                      "\"256\" is not a valid octet"},
-        BadTokenCase{"BooleanTwo", "2", [](ORBistream& in) { CORBA_Boolean v; in >> v; }, "boolean 2"},
         BadTokenCase{"EndOfInput", "  ", [](ORBistream& in) { in.read_token(); }, "end of input"}),
     [](const testing::TestParamInfo<BadTokenCase>& info) { return std::string(info.param.name); });
 
