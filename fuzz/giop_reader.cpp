@@ -23,7 +23,7 @@ constexpr int messages_per_input = 64;
 std::string forward_target(ORBistream& in) {
   const orb::Ior ior = orb::read_ior(in);
   if (ior.is_nil()) return "forward to nil";
-  return "forward to " + (ior.iiop.empty() ? std::string("no IIOP profile") : ior.iiop.front().endpoint());
+  return "forward to " + (ior.iiop_profiles().empty() ? std::string("no IIOP profile") : ior.iiop_profiles().front()->endpoint());
 }
 
 std::string addressing_disposition(ORBistream& in) {

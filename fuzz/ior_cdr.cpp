@@ -40,21 +40,17 @@ orb::Ior read_encapsulated(const std::vector<std::uint8_t>& bytes, bool little_e
 }
 
 void check_profiles(const orb::Ior& ior) {
-  std::size_t iiop_index = 0;
   for (const orb::TaggedProfile& tagged : ior.profiles) {
-    if (tagged.tag != orb::TAG_INTERNET_IOP) continue;
-    require(iiop_index < ior.iiop.size(), "IOR: an IIOP profile was not decoded");
-    const orb::IiopProfile& decoded = ior.iiop[iiop_index++];
-    require(same_profile(orb::decode_iiop_profile(tagged.data.data(), tagged.data.size()), decoded),
-            "IIOP profile: decodes differently on its own");
-    const orb::TaggedProfile encoded_again = orb::encode_iiop_profile(decoded);
-    require(encoded_again.tag == orb::TAG_INTERNET_IOP, "IIOP profile: encoded under another tag");
-    require(same_profile(orb::decode_iiop_profile(encoded_again.data.data(), encoded_again.data.size()), decoded),
+    require((tagged.tag == orb::TAG_INTERNET_IOP) == tagged.iiop.has_value(),
+            "IOR: an IIOP profile was not decoded, or another one was");
+    if (!tagged.iiop) continue;
+    const orb::IiopProfile& decoded = *tagged.iiop;
+    const std::vector<unsigned char> encoded_again = orb::encode_iiop_profile(decoded);
+    require(same_profile(orb::decode_iiop_profile(encoded_again.data(), encoded_again.size()), decoded),
             "IIOP profile: changes when encoded and decoded again");
     (void)decoded.endpoint();
     if (decoded.code_sets) (void)orb::giop::negotiate_code_sets(*decoded.code_sets);
   }
-  require(iiop_index == ior.iiop.size(), "IOR: more IIOP profiles decoded than it holds");
 }
 
 std::string decode(const std::uint8_t* data, std::size_t size) {

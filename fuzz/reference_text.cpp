@@ -4,18 +4,18 @@
 #include <string_view>
 
 #include "fuzz/fuzz_support.h"
-#include "orb/wire/giop.h"
-#include "orb/wire/corbaloc.h"
-#include "orb/wire/ior.h"
 #include "orb/objects/orb.h"
+#include "orb/wire/corbaloc.h"
+#include "orb/wire/giop.h"
+#include "orb/wire/ior.h"
 
 namespace fuzz {
 namespace {
 void require_same_endpoints(const orb::Corbaloc& loc, const orb::Ior& ior, const std::string& what) {
-  require(ior.iiop.size() == loc.addresses.size(), what + ": one IIOP profile per address expected");
+  require(ior.iiop_profiles().size() == loc.addresses.size(), what + ": one IIOP profile per address expected");
   for (std::size_t i = 0; i < loc.addresses.size(); ++i) {
     const orb::CorbalocAddress& address = loc.addresses[i];
-    const orb::IiopProfile& profile = ior.iiop[i];
+    const orb::IiopProfile& profile = *ior.iiop_profiles().at(i);
     require(profile.host == address.host && profile.port == address.port && profile.major == address.major &&
                 profile.minor == address.minor,
             what + ": address " + std::to_string(i + 1) + " changed on its way into the IOR");
@@ -29,9 +29,9 @@ std::string parse_ior_text(std::string_view text) {
   const std::string canonical = orb::to_ior_string(ior);
   require(orb::to_ior_string(orb::parse_ior_string(canonical)) == canonical,
           "IOR text: not stable when written and parsed again");
-  for (const orb::IiopProfile& profile : ior.iiop) {
-    (void)profile.endpoint();
-    if (profile.code_sets) (void)orb::giop::negotiate_code_sets(*profile.code_sets);
+  for (const orb::IiopProfile* profile : ior.iiop_profiles()) {
+    (void)profile->endpoint();
+    if (profile->code_sets) (void)orb::giop::negotiate_code_sets(*profile->code_sets);
   }
   return ior.is_nil() ? "nil" : "ok";
 }

@@ -28,10 +28,9 @@ std::optional<ReplyValue> cape_value(const std::string& repository_id) {
 
 // The first IIOP profile: where requests to `target` go.
 giop::Target target_of(const orb::Ior& ior) {
-  for (std::size_t i = 0; i < ior.profiles.size(); ++i) {
-    if (ior.profiles[i].tag == orb::TAG_INTERNET_IOP && !ior.iiop.empty()) {
-      return giop::Target{&ior, i, &ior.iiop.front()};
-    }
+  const std::size_t first = ior.next_iiop();
+  if (first < ior.profiles.size()) {
+    return giop::Target{&ior, first};
   }
   throw std::runtime_error("reference to " + ior.type_id + " has no IIOP profile");
 }

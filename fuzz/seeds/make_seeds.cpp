@@ -62,7 +62,7 @@ class ComponentServer {
     std::istringstream trader(testsupport::read_file(folder_.file("Trader.txt")));
     trader >> ior_text_;
     component_ = orb::parse_ior_string(ior_text_);
-    if (component_.iiop.empty()) throw std::runtime_error(program + " published a reference without IIOP profile");
+    if (component_.iiop_profiles().empty()) throw std::runtime_error(program + " published a reference without IIOP profile");
   }
   ~ComponentServer() { process_.stop(); }
   ComponentServer(const ComponentServer&) = delete;
@@ -70,7 +70,7 @@ class ComponentServer {
 
   const std::string& ior_text() const { return ior_text_; }
   const orb::Ior& component() const { return component_; }
-  const orb::IiopProfile& endpoint() const { return component_.iiop.front(); }
+  const orb::IiopProfile& endpoint() const { return *component_.first_iiop(); }
 
  private:
   static std::vector<std::string> arguments(const std::string& program, const std::vector<std::string>& faults,

@@ -24,9 +24,9 @@ class ObjectBinding {
     std::lock_guard<std::mutex> lock(mutex_);
     return forwarded_ ? forwarded_ : ior_;
   }
-  void forward(Ior to) {
+  void forward(std::shared_ptr<const Ior> to) {
     std::lock_guard<std::mutex> lock(mutex_);
-    forwarded_ = std::make_shared<const Ior>(std::move(to));
+    forwarded_ = std::move(to);
   }
   // Back to the original IOR (a forward target that stopped answering).
   void reset_forward() {

@@ -10,7 +10,8 @@
 #include "orb/objects/binding.h"
 #include "orb/objects/request.h"
 #include "orb/objects/trace.h"
-#include "orb/transport/connection.h"
+#include "orb/transport/connection_pool.h"
+#include "orb/wire/exceptions.h"
 #include "orb/wire/giop.h"
 #include "orb/wire/safe_text.h"
 
@@ -23,37 +24,29 @@ CORBA_ULong next_request_id() {
 
 std::string quoted(const std::string& s) { return "'" + s + "'"; }
 
-// Points the context at the `nth` IIOP profile of `target`; false when it has fewer.
-bool address_profile(RequestContext& request, std::shared_ptr<const Ior> target, std::size_t nth) {
-  const Ior& ior = *target;
-  std::size_t iiop_seen = 0;
-  for (std::size_t i = 0; i < ior.profiles.size(); ++i) {
-    if (ior.profiles[i].tag != TAG_INTERNET_IOP) {
-      continue;
-    }
-    if (iiop_seen == nth && iiop_seen < ior.iiop.size()) {
-      const IiopProfile& profile = ior.iiop[iiop_seen];
-      const int profile_minor = profile.major > 1 ? giop::max_minor_version : profile.minor;
-      request.profile_index = i;
-      request.iiop_index = iiop_seen;
-      request.giop_minor = static_cast<std::uint8_t>(std::clamp(
-          std::min(request.binding->options().max_giop_minor, profile_minor), 0, int{giop::max_minor_version}));
-      request.addressing = giop::Addressing::Key;
-      request.target = std::move(target);
-      return true;
-    }
-    ++iiop_seen;
+// Points the context at the first IIOP profile of `target` from `from` on; false when
+// there is none.
+bool address_profile(RequestContext& request, std::shared_ptr<const Ior> target, std::size_t from) {
+  const std::size_t index = target->next_iiop(from);
+  if (index >= target->profiles.size()) {
+    return false;
   }
-  return false;
+  const IiopProfile& profile = *target->profiles[index].iiop;
+  const int profile_minor = profile.major > 1 ? giop::max_minor_version : profile.minor;
+  request.profile_index = index;
+  request.giop_minor = static_cast<std::uint8_t>(std::clamp(
+      std::min(request.binding->options().max_giop_minor, profile_minor), 0, int{giop::max_minor_version}));
+  request.addressing = giop::Addressing::Key;
+  request.target = std::move(target);
+  return true;
 }
 
 // Points the context at `target`'s first IIOP profile.
 void address(RequestContext& request, std::shared_ptr<const Ior> target) {
-  const Ior& ior = *target;
-  // A copy, not a move: `ior` is read for the error below, after a failed call.
-  if (!address_profile(request, target, 0)) {
+  const std::string type_id = target->type_id;
+  if (!address_profile(request, std::move(target), 0)) {
     throw CORBA_INV_OBJREF("request " + quoted(request.operation) + ": the reference" +
-                           (ior.type_id.empty() ? "" : " to " + safe_line(ior.type_id)) + " has no IIOP profile");
+                           (type_id.empty() ? "" : " to " + safe_line(type_id)) + " has no IIOP profile");
   }
 }
 
@@ -70,7 +63,7 @@ giop::RequestLayout write_header(ORBostream& out, RequestContext& request) {
   if (profile.code_sets && request.giop_minor >= 1) {
     header.code_sets = giop::negotiate_code_sets(*profile.code_sets);
   }
-  const giop::Target target{request.target.get(), request.profile_index, &profile};
+  const giop::Target target{request.target.get(), request.profile_index};
   return giop::write_request(out, header, target);
 }
 
@@ -129,7 +122,7 @@ std::unique_ptr<CORBA_MarshalInBuffer> Invocation::run() {
       e.add_context(where());
       trace.finish(e._name());
       // Nobody at this address: the reference's next IIOP profile may name another.
-      if (connect_failed_ && address_profile(context_, context_.target, context_.iiop_index + 1)) {
+      if (connect_failed_ && address_profile(context_, context_.target, context_.profile_index + 1)) {
         connect_failed_ = false;
         resent = readdressed();
         continue;
@@ -159,12 +152,12 @@ std::unique_ptr<CORBA_MarshalInBuffer> Invocation::run() {
           raise_system_exception(*in);
         case giop::ReplyStatus::LocationForward:
         case giop::ReplyStatus::LocationForwardPerm: {
-          Ior forward = read_ior(*in);
-          if (forward.is_nil()) {
+          auto forward = std::make_shared<const Ior>(read_ior(*in));
+          if (forward->is_nil()) {
             throw CORBA_INV_OBJREF("LOCATION_FORWARD to a nil reference", CORBA_COMPLETED_NO);
           }
           // Addressed first: a target without an IIOP profile must not become the binding's.
-          address(context_, std::make_shared<const Ior>(forward));
+          address(context_, forward);
           context_.binding->forward(std::move(forward));
           break;
         }
@@ -301,15 +294,8 @@ void Invocation::raise_user_exception(CORBA_MarshalInBuffer& reply) {
 
 void Invocation::raise_system_exception(CORBA_MarshalInBuffer& reply) {
   const std::string id = reply.read_string();
-  CORBA_ULong minor = 0;
-  CORBA_ULong completed = 0;
-  reply >> minor >> completed;
-  if (completed > CORBA_COMPLETED_MAYBE) {
-    throw CORBA_MARSHAL("system exception " + safe_line(id) + " with completion status " + std::to_string(completed),
-                        CORBA_COMPLETED_MAYBE);
-  }
-  CORBA_SystemException::_raise_by_id(id, minor, static_cast<CORBA_CompletionStatus>(completed),
-                                      "raised by the server");
+  const SystemExceptionBody body = read_system_exception_body(reply, safe_line(id));
+  CORBA_SystemException::_raise_by_id(id, body.minor, body.completed, "raised by the server");
 }
 }  // namespace
 }  // namespace orb

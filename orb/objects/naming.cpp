@@ -5,6 +5,7 @@
 
 #include "orb/objects/binding.h"
 #include "orb/objects/marshal_buffers.h"
+#include "orb/wire/exceptions.h"
 
 namespace orb {
 namespace {
@@ -97,8 +98,10 @@ std::string naming_address(const std::string& host) {
 
 std::string naming_endpoint(const CORBA_Object& obj) {
   const std::shared_ptr<const Ior> ior = obj._binding()->current_target();
-  return ior->iiop.empty() ? std::string("(no IIOP profile)") : ior->iiop.front().endpoint();
+  const IiopProfile* profile = ior->first_iiop();
+  return profile == nullptr ? std::string("(no IIOP profile)") : profile->endpoint();
 }
+
 std::vector<NameComponent> parse_stringified_name(std::string_view text) {
   if (text.empty()) {
     throw CORBA_BAD_PARAM("stringified name: empty");

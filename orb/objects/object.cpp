@@ -8,8 +8,9 @@
 #include "orb/objects/binding.h"
 #include "orb/objects/invocation.h"
 #include "orb/objects/marshal_buffers.h"
-#include "orb/wire/ior.h"
 #include "orb/objects/typeinfo.h"
+#include "orb/wire/exceptions.h"
+#include "orb/wire/ior.h"
 
 namespace {
 CORBA_Object* make_plain_object() { return new (std::nothrow) CORBA_Object(); }

@@ -14,6 +14,7 @@
 #include "orb/objects/naming.h"
 #include "orb/objects/reference.h"
 #include "orb/objects/typeinfo.h"
+#include "orb/wire/exceptions.h"
 
 namespace {
 std::atomic<CORBA_ORB*> configured_orb{nullptr};

@@ -6,6 +6,7 @@
 #include "orb/objects/marshal_buffers.h"
 #include "orb/objects/naming.h"
 #include "orb/objects/typeinfo.h"
+#include "orb/wire/exceptions.h"
 #include "orb/wire/safe_text.h"
 #include "orb/wire/text_match.h"
 

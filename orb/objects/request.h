@@ -23,8 +23,7 @@ struct RequestContext {
 
   // The target the current header addresses.
   std::shared_ptr<const Ior> target;
-  std::size_t profile_index = 0;  // into target->profiles
-  std::size_t iiop_index = 0;     // into target->iiop
+  std::size_t profile_index = 0;  // into target->profiles, an IIOP profile
   std::uint8_t giop_minor = 2;
   giop::Addressing addressing = giop::Addressing::Key;
   CORBA_ULong request_id = 0;
@@ -35,7 +34,7 @@ struct RequestContext {
   std::size_t header_end = 0;
   std::size_t arguments_offset = 0;
 
-  const IiopProfile& profile() const { return target->iiop.at(iiop_index); }
+  const IiopProfile& profile() const { return *target->profiles.at(profile_index).iiop; }
   std::string endpoint() const { return profile().endpoint(); }
 };
 }  // namespace orb

@@ -2,23 +2,11 @@
 #include "orb/objects/typeinfo.h"
 
 #include <cstring>
-#include <map>
-#include <mutex>
-#include <string>
-#include <string_view>
+
+#include "orb/wire/registry.h"
 
 namespace {
-// Descriptions are static objects spread over many translation units; a
-// function-local registry exists before the first of them registers.
-struct TypeRegistry {
-  std::mutex mutex;
-  std::map<std::string, const CORBA_TypeInfo*, std::less<>> by_id;
-};
-
-TypeRegistry& registry() {
-  static TypeRegistry instance;
-  return instance;
-}
+using TypeRegistry = orb::RepositoryRegistry<CORBA_TypeInfo>;
 
 bool same_id(const char* a, const char* b) {
   return a != nullptr && b != nullptr && std::strcmp(a, b) == 0;
@@ -37,22 +25,14 @@ CORBA_TypeInfo::CORBA_TypeInfo(const char* name, const char* repository_id, Fact
   if (repository_id_ == nullptr) {
     return;
   }
-  TypeRegistry& r = registry();
-  std::lock_guard<std::mutex> lock(r.mutex);
-  // The first description of an id wins; a duplicate never replaces a live entry.
-  r.by_id.emplace(repository_id_, this);
+  TypeRegistry::add(repository_id_, this);
 }
 
 CORBA_TypeInfo::~CORBA_TypeInfo() {
   if (repository_id_ == nullptr) {
     return;
   }
-  TypeRegistry& r = registry();
-  std::lock_guard<std::mutex> lock(r.mutex);
-  auto it = r.by_id.find(std::string_view(repository_id_));
-  if (it != r.by_id.end() && it->second == this) {
-    r.by_id.erase(it);
-  }
+  TypeRegistry::remove(repository_id_, this);
 }
 
 bool CORBA_TypeInfo::operator==(const CORBA_TypeInfo& other) const {
@@ -72,11 +52,5 @@ bool CORBA_TypeInfo::is_a(const char* repository_id) const {
 }
 
 const CORBA_TypeInfo* CORBA_TypeInfo::find(const char* repository_id) {
-  if (repository_id == nullptr) {
-    return nullptr;
-  }
-  TypeRegistry& r = registry();
-  std::lock_guard<std::mutex> lock(r.mutex);
-  auto it = r.by_id.find(std::string_view(repository_id));
-  return it == r.by_id.end() ? nullptr : it->second;
+  return TypeRegistry::find(repository_id);
 }

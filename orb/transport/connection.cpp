@@ -12,6 +12,8 @@
 #include <cerrno>
 #include <cstring>
 
+#include "orb/wire/exceptions.h"
+
 namespace orb {
 namespace {
 constexpr std::size_t staging_size = 64 * 1024;
@@ -94,24 +96,6 @@ int connect_one(const addrinfo& address, const Deadline& deadline, int& error) {
 }
 }  // namespace
 
-Deadline Deadline::after_ms(long milliseconds) {
-  Deadline d;
-  if (milliseconds > 0) {
-    d.at_ = Clock::now() + std::chrono::milliseconds(milliseconds);
-    d.limit_ms_ = milliseconds;
-  }
-  return d;
-}
-
-int Deadline::poll_timeout_ms() const {
-  if (!at_) {
-    return -1;
-  }
-  const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(*at_ - Clock::now()).count();
-  // Round up so that a wait does not end a fraction of a millisecond early and spin.
-  return left <= 0 ? 0 : static_cast<int>(left) + 1;
-}
-
 // The socket as the message reader's byte source.
 class Connection::SocketSource final : public giop::ByteSource {
  public:
@@ -141,8 +125,7 @@ class Connection::SocketSource final : public giop::ByteSource {
 };
 
 Connection::Connection(const std::string& host, std::uint16_t port, long connect_timeout_ms)
-    : endpoint_(host.find(':') != std::string::npos ? "[" + host + "]:" + std::to_string(port)
-                                                     : host + ":" + std::to_string(port)),
+    : endpoint_(endpoint_text(host, port)),
       staging_(new unsigned char[staging_size]) {
   const AddressList addresses(host, port, endpoint_);
   const Deadline deadline = Deadline::after_ms(connect_timeout_ms);
@@ -215,61 +198,6 @@ bool Connection::peer_gone_while_idle() const {
   }
   pollfd p{fd_, POLLIN, 0};
   return ::poll(&p, 1, 0) != 0;
-}
-
-ConnectionPool::Lease::~Lease() {
-  if (keep_ && connection_) {
-    pool_->give_back(key_, std::move(connection_));
-  }
-}
-
-ConnectionPool::Lease ConnectionPool::acquire(const std::string& host, std::uint16_t port, long connect_timeout_ms) {
-  const std::string key = host + ":" + std::to_string(port);
-  for (;;) {
-    std::unique_ptr<Connection> idle;
-    {
-      std::lock_guard<std::mutex> lock(mutex_);
-      auto it = idle_.find(key);
-      if (it == idle_.end() || it->second.empty()) {
-        break;
-      }
-      idle = std::move(it->second.back());
-      it->second.pop_back();
-    }
-    if (Clock::now() - idle->idle_since() < check_when_idle_for || !idle->peer_gone_while_idle()) {
-      return Lease(*this, key, std::move(idle), true);
-    }
-  }
-  auto fresh = std::make_unique<Connection>(host, port, connect_timeout_ms);
-  return Lease(*this, key, std::move(fresh), false);
-}
-
-void ConnectionPool::give_back(const std::string& key, std::unique_ptr<Connection> connection) {
-  connection->mark_idle();
-  std::lock_guard<std::mutex> lock(mutex_);
-  auto& list = idle_[key];
-  if (list.size() < max_idle_per_endpoint) {
-    list.push_back(std::move(connection));
-  }
-}
-
-std::size_t ConnectionPool::idle_connections(const std::string& endpoint) const {
-  std::lock_guard<std::mutex> lock(mutex_);
-  auto it = idle_.find(endpoint);
-  return it == idle_.end() ? 0 : it->second.size();
-}
-
-void ConnectionPool::clear() {
-  std::map<std::string, std::vector<std::unique_ptr<Connection>>> closing;
-  {
-    std::lock_guard<std::mutex> lock(mutex_);
-    closing.swap(idle_);
-  }
-}
-
-ConnectionPool& connection_pool() {
-  static ConnectionPool pool;
-  return pool;
 }
 
 }  // namespace orb

@@ -1,15 +1,8 @@
-// IIOP transport: TCP connections to "host:port" endpoints and the pool that reuses them.
+// IIOP transport: one TCP connection to a "host:port" endpoint.
 //
 // - A connection is opened on first use (non-blocking connect bounded by the connect
-//   timeout, TCP_NODELAY since every request waits for its reply) and kept for the
-//   next request to the same endpoint.
-// - A connection serves one request at a time: the pool lends it out and takes it back
-//   only after a clean exchange. A timeout or protocol error leaves the lease unkept,
-//   so the connection is closed and a late reply can never be taken for the next
-//   request's. Several threads calling one endpoint each get a connection of their own.
-// - An idle connection that the peer closed (or sent CloseConnection on) is noticed
-//   when it is taken from the pool and replaced by a new one. Only connections idle for
-//   more than a moment are checked: back-to-back requests skip the extra system call.
+//   timeout, TCP_NODELAY since every request waits for its reply) and serves one
+//   request at a time (see connection_pool.h).
 // - Sends are one send call per message (the kernel may take it in pieces); receives go
 //   through a staging buffer, large bodies straight into the message buffer.
 //
@@ -19,37 +12,15 @@
 // when a deadline passes.
 #pragma once
 
-#include <chrono>
 #include <cstddef>
 #include <cstdint>
-#include <map>
 #include <memory>
-#include <mutex>
-#include <optional>
 #include <string>
-#include <vector>
 
+#include "orb/transport/deadline.h"
 #include "orb/transport/message_reader.h"
 
 namespace orb {
-
-using Clock = std::chrono::steady_clock;
-
-// When a wait must end; none means as long as it takes.
-class Deadline {
- public:
-  static Deadline none() { return Deadline(); }
-  // `milliseconds` <= 0 means none.
-  static Deadline after_ms(long milliseconds);
-  bool is_set() const { return at_.has_value(); }
-  // For poll(2): -1 without a deadline, else what is left (0 once passed).
-  int poll_timeout_ms() const;
-  long limit_ms() const { return limit_ms_; }
-
- private:
-  std::optional<Clock::time_point> at_;
-  long limit_ms_ = 0;
-};
 
 class Connection {
  public:
@@ -79,46 +50,5 @@ class Connection {
   std::size_t staged_end_ = 0;
   Clock::time_point idle_since_;
 };
-
-class ConnectionPool {
- public:
-  // A connection lent out for one exchange. It goes back to the pool only when keep()
-  // was called; otherwise it is closed when the lease ends.
-  class Lease {
-   public:
-    Lease(ConnectionPool& pool, std::string key, std::unique_ptr<Connection> connection, bool reused)
-        : pool_(&pool), key_(std::move(key)), connection_(std::move(connection)), reused_(reused) {}
-    Lease(Lease&&) = default;
-    Lease& operator=(Lease&&) = delete;
-    ~Lease();
-    Connection* operator->() const { return connection_.get(); }
-    bool reused() const { return reused_; }
-    void keep() { keep_ = true; }
-
-   private:
-    ConnectionPool* pool_;
-    std::string key_;
-    std::unique_ptr<Connection> connection_;
-    bool reused_;
-    bool keep_ = false;
-  };
-
-  Lease acquire(const std::string& host, std::uint16_t port, long connect_timeout_ms);
-  // Idle connections kept for "host:port" (for tests and tracing).
-  std::size_t idle_connections(const std::string& endpoint) const;
-  // Closes every idle connection.
-  void clear();
-
- private:
-  void give_back(const std::string& key, std::unique_ptr<Connection> connection);
-
-  static constexpr std::size_t max_idle_per_endpoint = 16;
-  static constexpr std::chrono::milliseconds check_when_idle_for{2};
-  mutable std::mutex mutex_;
-  std::map<std::string, std::vector<std::unique_ptr<Connection>>> idle_;
-};
-
-// The pool of this process.
-ConnectionPool& connection_pool();
 
 }  // namespace orb

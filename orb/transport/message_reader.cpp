@@ -5,6 +5,7 @@
 #include <string>
 
 #include "orb/transport/buffer_pool.h"
+#include "orb/wire/exceptions.h"
 
 namespace orb::giop {
 namespace {

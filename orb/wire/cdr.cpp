@@ -1,4 +1,4 @@
-// CDR output and input streams, and their text rendering.
+// CDR output and input streams; their text form is the text printer's.
 //
 // Design notes:
 // - The output buffer grows geometrically; bulk arrays in the stream's byte order are
@@ -10,12 +10,12 @@
 #include "orb/wire/cdr.h"
 
 #include <algorithm>
-#include <charconv>
 #include <cstring>
-#include <istream>
-#include <ostream>
 #include <string_view>
 #include <type_traits>
+
+#include "orb/wire/exceptions.h"
+#include "orb/wire/text_printer.h"
 
 namespace {
 template <class T>
@@ -60,27 +60,6 @@ std::size_t alignment_of_element(std::size_t size) {
   return size % 2 == 0 ? 2 : 1;
 }
 
-template <class T>
-constexpr const char* idl_name() {
-  if constexpr (std::is_same_v<T, CORBA_Short>) return "short";
-  else if constexpr (std::is_same_v<T, CORBA_UShort>) return "unsigned short";
-  else if constexpr (std::is_same_v<T, CORBA_Long>) return "long";
-  else if constexpr (std::is_same_v<T, CORBA_ULong>) return "unsigned long";
-  else if constexpr (std::is_same_v<T, CORBA_LongLong>) return "long long";
-  else if constexpr (std::is_same_v<T, CORBA_ULongLong>) return "unsigned long long";
-  else if constexpr (std::is_same_v<T, CORBA_Float>) return "float";
-  else if constexpr (std::is_same_v<T, CORBA_Double>) return "double";
-  else if constexpr (std::is_same_v<T, CORBA_Char>) return "char";
-  else return "octet";
-}
-
-// Decimal for integers, the shortest exact form for floating point.
-template <class T>
-std::string_view format_number(T v, char (&buffer)[64]) {
-  const auto result = std::to_chars(buffer, buffer + sizeof buffer, v);
-  return std::string_view(buffer, static_cast<std::size_t>(result.ptr - buffer));
-}
-
 std::string offset_text(std::size_t offset) { return " at offset " + std::to_string(offset); }
 }  // namespace
 
@@ -89,7 +68,8 @@ std::string offset_text(std::size_t offset) { return " at offset " + std::to_str
 
 ORBostream::ORBostream(bool little_endian) : little_endian_(little_endian) {}
 
-ORBostream::ORBostream(std::ostream& text) : little_endian_(orb::host_little_endian), text_(&text) {}
+ORBostream::ORBostream(std::ostream& text)
+    : little_endian_(orb::host_little_endian), printer_(std::make_unique<orb::TextPrinter>(text)) {}
 
 ORBostream::~ORBostream() = default;
 
@@ -107,7 +87,7 @@ void ORBostream::reserve(std::size_t capacity) {
 }
 
 unsigned char* ORBostream::grow(std::size_t n) {
-  if (text_ != nullptr) {
+  if (printer_) {
     throw CORBA_BAD_INV_ORDER("ORBostream: binary access to a text stream");
   }
   reserve(size_ + n);
@@ -117,7 +97,7 @@ unsigned char* ORBostream::grow(std::size_t n) {
 }
 
 void ORBostream::align(std::size_t boundary) {
-  if (text_ != nullptr) {
+  if (printer_) {
     return;
   }
   const std::size_t padding = padding_for(size_, boundary);
@@ -133,7 +113,7 @@ void ORBostream::truncate(std::size_t size) {
 }
 
 void ORBostream::patch_ulong(std::size_t offset, CORBA_ULong v) {
-  if (text_ != nullptr || offset > size_ || size_ - offset < sizeof v) {
+  if (printer_ || offset > size_ || size_ - offset < sizeof v) {
     throw CORBA_INTERNAL("ORBostream: patch of an unsigned long" + offset_text(offset) + " outside the " +
                          std::to_string(size_) + " bytes written");
   }
@@ -143,25 +123,10 @@ void ORBostream::patch_ulong(std::size_t offset, CORBA_ULong v) {
   std::memcpy(data_.get() + offset, &v, sizeof v);
 }
 
-void ORBostream::text_separator() {
-  if (text_line_started_) {
-    *text_ << ' ';
-  }
-  text_line_started_ = true;
-}
-
 template <class T>
 void ORBostream::put(T v) {
-  if (text_ != nullptr) {
-    text_separator();
-    if constexpr (std::is_same_v<T, CORBA_Char>) {
-      *text_ << v;
-    } else {
-      char buffer[64];
-      // Octets and booleans print as numbers, never as characters.
-      using Printed = std::conditional_t<std::is_same_v<T, CORBA_Octet>, unsigned, T>;
-      *text_ << format_number(static_cast<Printed>(v), buffer);
-    }
+  if (printer_) {
+    printer_->print(v);
     return;
   }
   align(sizeof(T));
@@ -173,7 +138,7 @@ void ORBostream::put(T v) {
 
 template <class T>
 void ORBostream::put_array(const T* v, CORBA_ULong n) {
-  if (text_ != nullptr) {
+  if (printer_) {
     for (CORBA_ULong i = 0; i < n; ++i) {
       put(v[i]);
     }
@@ -207,12 +172,8 @@ ORBostream& ORBostream::operator<<(CORBA_Octet v) { put(v); return *this; }
 
 ORBostream& ORBostream::operator<<(const char* s) {
   const std::size_t length = s == nullptr ? 0 : std::strlen(s);
-  if (text_ != nullptr) {
-    // An empty string prints as nothing at all, so that it adds no stray separator.
-    if (length != 0) {
-      text_separator();
-      text_->write(s, static_cast<std::streamsize>(length));
-    }
+  if (printer_) {
+    printer_->print(std::string_view(s == nullptr ? "" : s, length));
     return *this;
   }
   if (length >= 0xFFFFFFFFu) {
@@ -243,19 +204,16 @@ void ORBostream::write_encapsulation(const ORBostream& inner) {
     throw CORBA_IMP_LIMIT("ORBostream: encapsulation of " + std::to_string(inner.size()) + " bytes is too long");
   }
   const auto n = static_cast<CORBA_ULong>(inner.size());
-  if (text_ == nullptr) {
+  if (!printer_) {
     put(n);
   }
   put_array(inner.data(), n);
 }
 
 void ORBostream::end_line() {
-  if (text_ == nullptr) {
-    return;
+  if (printer_) {
+    printer_->end_line();
   }
-  *text_ << '\n';
-  text_->flush();
-  text_line_started_ = false;
 }
 
 ORBostream& endl(ORBostream& out) {
@@ -269,7 +227,7 @@ ORBostream& endl(ORBostream& out) {
 ORBistream::ORBistream(const unsigned char* data, std::size_t size, bool little_endian)
     : data_(data), size_(size), little_endian_(little_endian) {}
 
-ORBistream::ORBistream(std::istream& text) : text_(&text) {}
+ORBistream::ORBistream(std::istream& text) : scanner_(std::make_unique<orb::TextScanner>(text)) {}
 
 ORBistream::~ORBistream() = default;
 
@@ -278,11 +236,10 @@ ORBistream::ORBistream(ORBistream&& other) noexcept
       size_(other.size_),
       pos_(other.pos_),
       little_endian_(other.little_endian_),
-      text_(other.text_) {
+      scanner_(std::move(other.scanner_)) {
   other.data_ = nullptr;
   other.size_ = 0;
   other.pos_ = 0;
-  other.text_ = nullptr;
 }
 
 void ORBistream::reset(const unsigned char* data, std::size_t size, bool little_endian) {
@@ -290,13 +247,13 @@ void ORBistream::reset(const unsigned char* data, std::size_t size, bool little_
   size_ = size;
   pos_ = 0;
   little_endian_ = little_endian;
-  text_ = nullptr;
+  scanner_.reset();
 }
 
 void ORBistream::fail(const std::string& what) const { throw CORBA_MARSHAL(what); }
 
 void ORBistream::align(std::size_t boundary) {
-  if (text_ != nullptr) {
+  if (scanner_) {
     return;
   }
   // Aligning at the very end is harmless (an empty body after a header, say); the next
@@ -322,7 +279,7 @@ const unsigned char* ORBistream::take(std::size_t n, const char* what) {
 }
 
 bool ORBistream::check_length(CORBA_ULong count, std::size_t element_size) const {
-  if (text_ != nullptr || count == 0 || element_size == 0) {
+  if (scanner_ || count == 0 || element_size == 0) {
     return true;
   }
   const std::size_t start = pos_ + padding_for(pos_, alignment_of_element(element_size));
@@ -334,43 +291,18 @@ bool ORBistream::check_length(CORBA_ULong count, std::size_t element_size) const
 }
 
 std::string ORBistream::read_token() {
-  if (text_ == nullptr) {
+  if (!scanner_) {
     throw CORBA_BAD_INV_ORDER("ORBistream: text token read from a binary stream");
   }
-  std::string token;
-  if (!(*text_ >> token)) {
-    fail("text stream: a token expected, end of input found");
-  }
-  return token;
+  return scanner_->token();
 }
-
-namespace {
-template <class T>
-T parse_text_number(const std::string& token) {
-  using Parsed = std::conditional_t<std::is_same_v<T, CORBA_Octet>, unsigned, T>;
-  Parsed value{};
-  const char* end = token.data() + token.size();
-  const auto result = std::from_chars(token.data(), end, value);
-  if (result.ec != std::errc() || result.ptr != end ||
-      (std::is_same_v<T, CORBA_Octet> && value > static_cast<Parsed>(0xFF))) {
-    throw CORBA_MARSHAL(std::string("text stream: \"") + token + "\" is not a valid " + idl_name<T>());
-  }
-  return static_cast<T>(value);
-}
-}  // namespace
 
 template <class T>
 T ORBistream::get(const char* what) {
-  if (text_ != nullptr) {
-    const std::string token = read_token();
-    if constexpr (std::is_same_v<T, CORBA_Char>) {
-      if (token.size() != 1) {
-        fail("text stream: \"" + token + "\" is not a single char");
-      }
-      return token[0];
-    } else {
-      return parse_text_number<T>(token);
-    }
+  if (scanner_) {
+    T v;
+    scanner_->scan(v);
+    return v;
   }
   align(sizeof(T));
   T v;
@@ -380,7 +312,7 @@ T ORBistream::get(const char* what) {
 
 template <class T>
 void ORBistream::get_array(T* v, CORBA_ULong n, const char* what) {
-  if (text_ != nullptr) {
+  if (scanner_) {
     for (CORBA_ULong i = 0; i < n; ++i) {
       v[i] = get<T>(what);
     }
@@ -464,14 +396,14 @@ char* to_orb_string(std::string_view chars) {
 }  // namespace
 
 std::string ORBistream::read_string() {
-  if (text_ != nullptr) {
+  if (scanner_) {
     return read_token();
   }
   return std::string(next_string(*this));
 }
 
 ORBistream& ORBistream::operator>>(char*& s) {
-  if (text_ != nullptr) {
+  if (scanner_) {
     s = to_orb_string(read_token());
   } else {
     s = to_orb_string(next_string(*this));
@@ -497,7 +429,7 @@ void ORBistream::read_octets(CORBA_Octet* v, CORBA_ULong n) { get_array(v, n, "o
 void ORBistream::read_booleans(CORBA_Boolean* v, CORBA_ULong n) { get_array(v, n, "boolean"); }
 
 ORBistream ORBistream::read_encapsulation() {
-  if (text_ != nullptr) {
+  if (scanner_) {
     throw CORBA_BAD_INV_ORDER("ORBistream: encapsulation read from a text stream");
   }
   CORBA_ULong length = 0;

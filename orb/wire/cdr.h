@@ -15,8 +15,9 @@
 // short buffer, a string without its NUL or a count that cannot fit raise CORBA_MARSHAL with a detail naming the value and the offset.
 // `check_length` is the length check that sequence readers ask before allocating.
 //
-// An ORBostream built on a std::ostream renders the same writes as text instead:
-// values on one line are separated by one space, `endl` ends the line and flushes.
+// An ORBostream built on a std::ostream renders the same writes as text instead, and
+// an ORBistream built on a std::istream reads text tokens: both hand every value to
+// the text printer (text_printer.h), the printed form's one home.
 #pragma once
 
 #include <cstddef>
@@ -24,11 +25,12 @@
 #include <memory>
 #include <string>
 
-#include "orb/wire/exceptions.h"
 #include "orb/wire/strings.h"
 #include "orb/wire/types.h"
 
 namespace orb {
+class TextPrinter;  // the printed form of a text ORBostream (text_printer.h)
+class TextScanner;  // and of a text ORBistream
 constexpr bool host_little_endian = __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__;
 
 // Owns one object and gives it up through `Release` (which also takes null) when
@@ -84,7 +86,7 @@ class ORBostream {
   ORBostream(const ORBostream&) = delete;
   ORBostream& operator=(const ORBostream&) = delete;
 
-  bool is_text() const { return text_ != nullptr; }
+  bool is_text() const { return printer_ != nullptr; }
   bool little_endian() const { return little_endian_; }
 
   ORBostream& operator<<(CORBA_Short v);
@@ -138,15 +140,13 @@ class ORBostream {
   void put(T v);
   template <class T>
   void put_array(const T* v, CORBA_ULong n);
-  void text_separator();
   void reserve(std::size_t capacity);
 
   std::unique_ptr<unsigned char[]> data_;
   std::size_t size_ = 0;
   std::size_t capacity_ = 0;
   bool little_endian_;
-  std::ostream* text_ = nullptr;
-  bool text_line_started_ = false;
+  std::unique_ptr<orb::TextPrinter> printer_;
 };
 
 // Ends a line of a text ORBostream (and flushes); a no-op on a binary stream.
@@ -164,7 +164,7 @@ class ORBistream {
   ORBistream(const ORBistream&) = delete;
   ORBistream& operator=(const ORBistream&) = delete;
 
-  bool is_text() const { return text_ != nullptr; }
+  bool is_text() const { return scanner_ != nullptr; }
   bool little_endian() const { return little_endian_; }
   void little_endian(bool value) { little_endian_ = value; }
 
@@ -233,6 +233,6 @@ class ORBistream {
   std::size_t size_ = 0;
   std::size_t pos_ = 0;
   bool little_endian_ = orb::host_little_endian;
-  std::istream* text_ = nullptr;
+  std::unique_ptr<orb::TextScanner> scanner_;
 };
 

@@ -10,6 +10,7 @@
 #include <string>
 
 #include "orb/wire/corbaloc.h"
+#include "orb/wire/exceptions.h"
 #include "orb/wire/text_match.h"
 
 namespace orb {
@@ -200,8 +201,7 @@ Ior ior_from_corbaloc(const Corbaloc& loc) {
     profile.host = address.host;
     profile.port = address.port;
     profile.object_key.assign(loc.key.begin(), loc.key.end());
-    ior.profiles.push_back(encode_iiop_profile(profile));
-    ior.iiop.push_back(std::move(profile));
+    ior.profiles.push_back(TaggedProfile::of(std::move(profile)));
   }
   return ior;
 }

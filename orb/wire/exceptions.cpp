@@ -1,27 +1,16 @@
 // Exception descriptions, their registry, and the system exception branch.
 #include "orb/wire/exceptions.h"
 
-#include <map>
-#include <mutex>
 #include <ostream>
 #include <string_view>
 #include <unordered_map>
 
 #include "orb/wire/cdr.h"
+#include "orb/wire/registry.h"
 #include "orb/wire/safe_text.h"
 
 namespace {
-// Descriptions are static objects of many translation units; a function-local registry
-// exists before the first of them registers, whatever the order of static construction.
-struct DescriptionRegistry {
-  std::mutex mutex;
-  std::map<std::string, const CORBA_Exception::Description*, std::less<>> by_id;
-};
-
-DescriptionRegistry& registry() {
-  static DescriptionRegistry instance;
-  return instance;
-}
+using DescriptionRegistry = orb::RepositoryRegistry<CORBA_Exception::Description>;
 }  // namespace
 
 const char* to_string(CORBA_CompletionStatus status) {
@@ -43,22 +32,14 @@ CORBA_Exception::Description::Description(const char* name, const char* reposito
   if (factory_ == nullptr) {
     return;
   }
-  DescriptionRegistry& r = registry();
-  std::lock_guard<std::mutex> lock(r.mutex);
-  // The first description of an id wins; a duplicate must not replace a live entry.
-  r.by_id.emplace(repository_id_, this);
+  DescriptionRegistry::add(repository_id_, this);
 }
 
 CORBA_Exception::Description::~Description() {
   if (factory_ == nullptr) {
     return;
   }
-  DescriptionRegistry& r = registry();
-  std::lock_guard<std::mutex> lock(r.mutex);
-  auto it = r.by_id.find(std::string_view(repository_id_));
-  if (it != r.by_id.end() && it->second == this) {
-    r.by_id.erase(it);
-  }
+  DescriptionRegistry::remove(repository_id_, this);
 }
 
 bool CORBA_Exception::Description::can_cast(const Description* target) const {
@@ -74,13 +55,7 @@ bool CORBA_Exception::Description::can_cast(const Description* target) const {
 }
 
 const CORBA_Exception::Description* CORBA_Exception::Description::find(const char* repository_id) {
-  if (repository_id == nullptr) {
-    return nullptr;
-  }
-  DescriptionRegistry& r = registry();
-  std::lock_guard<std::mutex> lock(r.mutex);
-  auto it = r.by_id.find(std::string_view(repository_id));
-  return it == r.by_id.end() ? nullptr : it->second;
+  return DescriptionRegistry::find(repository_id);
 }
 
 const CORBA_Exception::Description CORBA_Exception::_description{"Exception", "IDL:omg.org/CORBA/Exception:1.0",
@@ -116,18 +91,26 @@ void CORBA_SystemException::_marshal(ORBostream& out) const {
 }
 
 void CORBA_SystemException::_unmarshal(ORBistream& in) {
+  const orb::SystemExceptionBody body = orb::read_system_exception_body(in, _name());
+  minor_ = body.minor;
+  completed_ = body.completed;
+}
+
+namespace orb {
+SystemExceptionBody read_system_exception_body(ORBistream& in, std::string_view name) {
   const std::size_t offset = in.position();
   CORBA_ULong minor = 0;
   CORBA_ULong completed = 0;
   in >> minor >> completed;
   if (completed > CORBA_COMPLETED_MAYBE) {
-    throw CORBA_MARSHAL("system exception " + std::string(_name()) + ": completion status " +
-                        std::to_string(completed) + " at offset " + std::to_string(offset + 4) +
-                        " is not YES, NO or MAYBE");
+    throw CORBA_MARSHAL("system exception " + std::string(name) + ": completion status " +
+                            std::to_string(completed) + " at offset " + std::to_string(offset + 4) +
+                            " is not YES, NO or MAYBE",
+                        CORBA_COMPLETED_MAYBE);
   }
-  minor_ = minor;
-  completed_ = static_cast<CORBA_CompletionStatus>(completed);
+  return SystemExceptionBody{minor, static_cast<CORBA_CompletionStatus>(completed)};
 }
+}  // namespace orb
 
 void CORBA_SystemException::add_context(const std::string& context) {
   detail_ += (detail_.empty() ? "(" : " (") + context + ")";

@@ -11,6 +11,7 @@
 #include <exception>
 #include <iosfwd>
 #include <string>
+#include <string_view>
 
 #include "orb/wire/types.h"
 
@@ -151,6 +152,16 @@ class StandardSystemException final : public CORBA_SystemException {
 
 // Every standard system exception of CORBA 3, as `CORBA_<NAME>` with the repository
 // id "IDL:omg.org/CORBA/<NAME>:1.0".
+namespace orb {
+// A system exception's body after its repository id: the minor code and the completion
+// status, which must be YES, NO or MAYBE (else CORBA_MARSHAL naming it and its offset).
+struct SystemExceptionBody {
+  CORBA_ULong minor = 0;
+  CORBA_CompletionStatus completed = CORBA_COMPLETED_NO;
+};
+SystemExceptionBody read_system_exception_body(ORBistream& in, std::string_view name);
+}  // namespace orb
+
 #define ORB_STANDARD_SYSTEM_EXCEPTIONS(X)                                                                  \
   X(UNKNOWN) X(BAD_PARAM) X(NO_MEMORY) X(IMP_LIMIT) X(COMM_FAILURE) X(INV_OBJREF) X(NO_PERMISSION)         \
   X(INTERNAL) X(MARSHAL) X(INITIALIZE) X(NO_IMPLEMENT) X(BAD_TYPECODE) X(BAD_OPERATION) X(NO_RESOURCES)    \

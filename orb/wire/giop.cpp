@@ -5,6 +5,9 @@
 #include <cstdio>
 #include <cstring>
 
+#include "orb/wire/encapsulation.h"
+#include "orb/wire/exceptions.h"
+
 namespace orb::giop {
 namespace {
 constexpr unsigned char magic[4] = {'G', 'I', 'O', 'P'};
@@ -32,27 +35,21 @@ void write_service_contexts(ORBostream& out, const std::optional<CodeSetContext>
     return;
   }
   out << CORBA_ULong{1} << service_context_code_sets;
-  ORBostream encapsulation(out.little_endian());
-  encapsulation << CORBA_Octet{out.little_endian() ? CORBA_Octet{1} : CORBA_Octet{0}};
+  EncapsulationStream encapsulation(out.little_endian());
   encapsulation << code_sets->char_data << code_sets->wchar_data;
   out.write_encapsulation(encapsulation);
-}
-
-void write_octet_sequence(ORBostream& out, const std::vector<unsigned char>& bytes) {
-  out << static_cast<CORBA_ULong>(bytes.size());
-  out.write_octets(bytes.data(), static_cast<CORBA_ULong>(bytes.size()));
 }
 
 void write_target_address(ORBostream& out, Addressing addressing, const Target& target) {
   out << static_cast<CORBA_Short>(addressing);
   switch (addressing) {
     case Addressing::Key:
-      write_octet_sequence(out, target.profile->object_key);
+      write_octet_sequence(out, target.profile().object_key);
       break;
     case Addressing::Profile: {
       const TaggedProfile& profile = target.ior->profiles.at(target.profile_index);
       out << profile.tag;
-      write_octet_sequence(out, profile.data);
+      write_octet_sequence(out, profile.encapsulation());
       break;
     }
     case Addressing::Reference:
@@ -203,7 +200,7 @@ RequestLayout write_request(ORBostream& out, const RequestHeader& header, const 
     if (header.minor == 1) {
       std::memset(out.grow(3), 0, 3);
     }
-    write_octet_sequence(out, target.profile->object_key);
+    write_octet_sequence(out, target.profile().object_key);
     out << header.operation;
     write_aligning_principal(out);
     layout.header_end = out.size();
@@ -226,7 +223,7 @@ void write_locate_request(ORBostream& out, std::uint8_t minor, CORBA_ULong reque
   write_message_header(out, minor, MsgType::LocateRequest);
   out << request_id;
   if (minor <= 1) {
-    write_octet_sequence(out, target.profile->object_key);
+    write_octet_sequence(out, target.profile().object_key);
   } else {
     write_target_address(out, addressing, target);
   }

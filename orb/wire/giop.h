@@ -97,11 +97,12 @@ struct CodeSetContext {
 // the server takes it, UTF-16 for wchar when it takes it, else the server's native sets.
 CodeSetContext negotiate_code_sets(const CodeSetsInfo& server);
 
-// Where a request goes: the IOR, which of its profiles, and that profile's decoded form.
+// Where a request goes: the IOR and which of its profiles.
 struct Target {
   const Ior* ior = nullptr;
-  std::size_t profile_index = 0;  // index into ior->profiles
-  const IiopProfile* profile = nullptr;
+  std::size_t profile_index = 0;  // into ior->profiles, an IIOP profile
+
+  const IiopProfile& profile() const { return *ior->profiles.at(profile_index).iiop; }
 };
 
 struct RequestHeader {

@@ -5,6 +5,9 @@
 // reported with where it happened ("IOR profile 2: object key: ..."), so that a broken
 // reference can be told from a broken reader.
 #include "orb/wire/ior.h"
+
+#include "orb/wire/encapsulation.h"
+#include "orb/wire/exceptions.h"
 #include "orb/wire/text_match.h"
 
 #include <algorithm>
@@ -13,49 +16,6 @@
 
 namespace orb {
 namespace {
-// A binary stream that starts with its own byte-order octet, as every encapsulation
-// does, so that alignment inside it counts from that octet.
-class EncapsulationStream : public ORBostream {
- public:
-  explicit EncapsulationStream(bool little_endian = host_little_endian) : ORBostream(little_endian) {
-    *this << static_cast<CORBA_Octet>(little_endian ? 1 : 0);
-  }
-};
-
-std::vector<unsigned char> bytes_of(const ORBostream& out) {
-  return std::vector<unsigned char>(out.data(), out.data() + out.size());
-}
-
-// A reader over an encapsulation's bytes (byte-order octet first), positioned after it.
-ORBistream open_encapsulation(const unsigned char* data, std::size_t size) {
-  if (size == 0) {
-    throw CORBA_MARSHAL("empty encapsulation has no byte-order octet");
-  }
-  if (data[0] > 1) {
-    throw CORBA_MARSHAL("encapsulation byte order " + std::to_string(data[0]) + " is neither 0 nor 1");
-  }
-  ORBistream in(data, size, data[0] == 1);
-  in.seek(1);
-  return in;
-}
-
-std::vector<unsigned char> read_octet_sequence(ORBistream& in) {
-  CORBA_ULong count = 0;
-  in >> count;
-  if (!in.check_length(count, 1)) {
-    throw CORBA_MARSHAL("truncated: " + std::to_string(count) + " octets announced at offset " +
-                        std::to_string(in.position() - 4) + ", " + std::to_string(in.remaining()) + " remain");
-  }
-  std::vector<unsigned char> bytes(count);
-  in.read_octets(bytes.data(), count);
-  return bytes;
-}
-
-void write_octet_sequence(ORBostream& out, const std::vector<unsigned char>& bytes) {
-  out << static_cast<CORBA_ULong>(bytes.size());
-  out.write_octets(bytes.data(), static_cast<CORBA_ULong>(bytes.size()));
-}
-
 // A count of entries that each take at least `min_size` bytes, checked before use.
 // Right after the count the stream is 4-aligned, as every entry here starts, so the
 // check needs no padding.
@@ -85,7 +45,7 @@ void write_code_set_component(ORBostream& out, const CodeSetComponent& c) {
 }
 
 CodeSetsInfo decode_code_sets(const std::vector<unsigned char>& data) {
-  ORBistream in = open_encapsulation(data.data(), data.size());
+  ORBistream in = open_encapsulation(data.data(), data.size(), "");
   CodeSetsInfo info;
   info.for_char = read_code_set_component(in);
   info.for_wchar = read_code_set_component(in);
@@ -96,7 +56,7 @@ TaggedComponent encode_code_sets(const CodeSetsInfo& info) {
   EncapsulationStream out;
   write_code_set_component(out, info.for_char);
   write_code_set_component(out, info.for_wchar);
-  return TaggedComponent{TAG_CODE_SETS, bytes_of(out)};
+  return TaggedComponent{TAG_CODE_SETS, out.bytes()};
 }
 
 // The body of an IIOP profile after its byte-order octet. `where` names the profile in
@@ -105,6 +65,7 @@ IiopProfile decode_iiop_body(ORBistream& in, const std::string& where) {
   std::string field = "IIOP version";
   try {
     IiopProfile p;
+    p.little_endian = in.little_endian();
     p.major = in.read_octet();
     p.minor = in.read_octet();
     if (p.major != 1) {
@@ -139,49 +100,70 @@ IiopProfile decode_iiop_body(ORBistream& in, const std::string& where) {
   }
 }
 
-ORBistream open_encapsulation_in(const unsigned char* data, std::size_t size, const std::string& where) {
-  try {
-    return open_encapsulation(data, size);
-  } catch (const CORBA_MARSHAL& e) {
-    throw CORBA_MARSHAL(where + ": " + e.detail());
-  }
-}
-
 IiopProfile decode_iiop_bytes(const unsigned char* data, std::size_t size, const std::string& where) {
-  ORBistream in = open_encapsulation_in(data, size, where);
+  ORBistream in = open_encapsulation(data, size, where);
   return decode_iiop_body(in, where);
 }
-
 }  // namespace
 
-std::string IiopProfile::endpoint() const {
+std::string endpoint_text(const std::string& host, std::uint16_t port) {
   const bool ipv6 = host.find(':') != std::string::npos;
   return (ipv6 ? "[" + host + "]" : host) + ":" + std::to_string(port);
 }
+
+std::string IiopProfile::endpoint() const { return endpoint_text(host, port); }
 
 IiopProfile decode_iiop_profile(const unsigned char* data, std::size_t size) {
   return decode_iiop_bytes(data, size, "IIOP profile");
 }
 
-TaggedProfile encode_iiop_profile(const IiopProfile& profile) {
-  EncapsulationStream out;
+std::vector<unsigned char> encode_iiop_profile(const IiopProfile& profile) {
+  EncapsulationStream out(profile.little_endian);
   out << static_cast<CORBA_Octet>(profile.major) << static_cast<CORBA_Octet>(profile.minor) << profile.host
       << static_cast<CORBA_UShort>(profile.port);
   write_octet_sequence(out, profile.object_key);
   if (profile.minor >= 1) {
-    std::vector<TaggedComponent> components = profile.components;
-    const bool has_code_sets = std::any_of(components.begin(), components.end(),
+    const bool has_code_sets = std::any_of(profile.components.begin(), profile.components.end(),
                                            [](const TaggedComponent& c) { return c.tag == TAG_CODE_SETS; });
-    if (profile.code_sets && !has_code_sets) {
-      components.push_back(encode_code_sets(*profile.code_sets));
+    const bool add_code_sets = profile.code_sets && !has_code_sets;
+    out << static_cast<CORBA_ULong>(profile.components.size() + (add_code_sets ? 1 : 0));
+    for (const TaggedComponent& c : profile.components) {
+      out << c.tag;
+      write_octet_sequence(out, c.data);
     }
-    out << static_cast<CORBA_ULong>(components.size());
-    for (const TaggedComponent& c : components) {
+    if (add_code_sets) {
+      const TaggedComponent c = encode_code_sets(*profile.code_sets);
       out << c.tag;
       write_octet_sequence(out, c.data);
     }
   }
-  return TaggedProfile{TAG_INTERNET_IOP, bytes_of(out)};
+  return out.bytes();
+}
+
+std::vector<unsigned char> TaggedProfile::encapsulation() const {
+  return iiop ? encode_iiop_profile(*iiop) : data;
+}
+
+std::size_t Ior::next_iiop(std::size_t from) const {
+  while (from < profiles.size() && !profiles[from].iiop) {
+    ++from;
+  }
+  return from;
+}
+
+const IiopProfile* Ior::first_iiop() const {
+  const std::size_t i = next_iiop();
+  return i < profiles.size() ? &*profiles[i].iiop : nullptr;
+}
+
+std::vector<const IiopProfile*> Ior::iiop_profiles() const {
+  std::vector<const IiopProfile*> found;
+  for (const TaggedProfile& p : profiles) {
+    if (p.iiop) {
+      found.push_back(&*p.iiop);
+    }
+  }
+  return found;
 }
 
 Ior read_ior(ORBistream& in) {
@@ -203,12 +185,17 @@ Ior read_ior(ORBistream& in) {
     TaggedProfile profile;
     try {
       in >> profile.tag;
-      profile.data = read_octet_sequence(in);
+      if (profile.tag == TAG_INTERNET_IOP) {
+        // Decoded where it lies in the stream: the encapsulation's bytes are not kept.
+        const CORBA_ULong length = read_octet_count(in);
+        profile.iiop = decode_iiop_bytes(in.data() + in.position(), length, where);
+        in.seek(in.position() + length);
+      } else {
+        profile.data = read_octet_sequence(in);
+      }
     } catch (const CORBA_MARSHAL& e) {
-      throw CORBA_MARSHAL(where + ": " + e.detail());
-    }
-    if (profile.tag == TAG_INTERNET_IOP) {
-      ior.iiop.push_back(decode_iiop_bytes(profile.data.data(), profile.data.size(), where));
+      const std::string& detail = e.detail();
+      throw CORBA_MARSHAL(detail.compare(0, where.size(), where) == 0 ? detail : where + ": " + detail);
     }
     ior.profiles.push_back(std::move(profile));
   }
@@ -217,21 +204,10 @@ Ior read_ior(ORBistream& in) {
 
 void write_ior(ORBostream& out, const Ior& ior) {
   out << ior.type_id;
-  // `profiles` is what goes on the wire; an IOR built from decoded IIOP profiles
-  // alone (nothing in `profiles`) is encoded from them.
-  if (ior.profiles.empty() && !ior.iiop.empty()) {
-    out << static_cast<CORBA_ULong>(ior.iiop.size());
-    for (const IiopProfile& p : ior.iiop) {
-      const TaggedProfile tagged = encode_iiop_profile(p);
-      out << tagged.tag;
-      write_octet_sequence(out, tagged.data);
-    }
-    return;
-  }
   out << static_cast<CORBA_ULong>(ior.profiles.size());
   for (const TaggedProfile& p : ior.profiles) {
     out << p.tag;
-    write_octet_sequence(out, p.data);
+    write_octet_sequence(out, p.encapsulation());
   }
 }
 
@@ -258,7 +234,7 @@ Ior parse_ior_string(std::string_view text) {
     bytes[i / 2] = static_cast<unsigned char>(high << 4 | low);
   }
   try {
-    ORBistream in = open_encapsulation_in(bytes.data(), bytes.size(), "IOR");
+    ORBistream in = open_encapsulation(bytes.data(), bytes.size(), "IOR");
     return read_ior(in);
   } catch (const CORBA_MARSHAL& e) {
     // The same detail, raised as the error of a reference text rather than of a message.

@@ -53,21 +53,40 @@ struct IiopProfile {
   std::vector<unsigned char> object_key;
   std::vector<TaggedComponent> components;  // 1.1 and later
   std::optional<CodeSetsInfo> code_sets;    // decoded TAG_CODE_SETS, when present
+  bool little_endian = host_little_endian;  // the byte order it is encoded in
 
-  std::string endpoint() const;  // "host:port"
+  std::string endpoint() const;  // "host:port", "[v6]:port"
 };
 
+// "host:port", with an IPv6 address in brackets: "[::1]:2809".
+std::string endpoint_text(const std::string& host, std::uint16_t port);
+
+// One profile of an IOR. An IIOP profile is kept decoded only, and encoded again (in
+// the byte order it came in) when the IOR is written; any other profile is kept as the
+// bytes it came as.
 struct TaggedProfile {
   CORBA_ULong tag = 0;
-  std::vector<unsigned char> data;  // the profile's encapsulation, as received
+  std::vector<unsigned char> data;  // not IIOP: the profile's encapsulation, as received
+  std::optional<IiopProfile> iiop;  // TAG_INTERNET_IOP
+
+  static TaggedProfile of(IiopProfile profile) {
+    return TaggedProfile{TAG_INTERNET_IOP, {}, std::move(profile)};
+  }
+  // The profile's encapsulation, as it goes on the wire.
+  std::vector<unsigned char> encapsulation() const;
 };
 
 struct Ior {
   std::string type_id;
-  std::vector<TaggedProfile> profiles;  // every profile, in order, as received
-  std::vector<IiopProfile> iiop;        // the decoded IIOP profiles, in order
+  std::vector<TaggedProfile> profiles;  // every profile, in order
 
   bool is_nil() const { return type_id.empty() && profiles.empty(); }
+  // The index of the first IIOP profile at or after `from`; profiles.size() when none.
+  std::size_t next_iiop(std::size_t from = 0) const;
+  // The first IIOP profile, or null.
+  const IiopProfile* first_iiop() const;
+  // The IIOP profiles, in order.
+  std::vector<const IiopProfile*> iiop_profiles() const;
 };
 
 // CDR form (an IOR inside a message or encapsulation).
@@ -76,8 +95,8 @@ void write_ior(ORBostream& out, const Ior& ior);
 
 // Decodes one IIOP profile body (an encapsulation's bytes).
 IiopProfile decode_iiop_profile(const unsigned char* data, std::size_t size);
-// Encodes an IIOP profile as a tagged profile.
-TaggedProfile encode_iiop_profile(const IiopProfile& profile);
+// Encodes an IIOP profile body as an encapsulation.
+std::vector<unsigned char> encode_iiop_profile(const IiopProfile& profile);
 
 // "IOR:" followed by the hex of the IOR's encapsulation (either case accepted).
 Ior parse_ior_string(std::string_view text);

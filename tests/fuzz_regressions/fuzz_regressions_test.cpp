@@ -58,8 +58,7 @@ orb::Ior reference_to(const char* type_id, const char* host, std::uint16_t port)
   profile.object_key = {'k', 'e', 'y'};
   orb::Ior ior;
   ior.type_id = type_id;
-  ior.profiles.push_back(orb::encode_iiop_profile(profile));
-  ior.iiop.push_back(profile);
+  ior.profiles.push_back(orb::TaggedProfile::of(profile));
   return ior;
 }
 

@@ -140,8 +140,7 @@ TEST(ServerDown, TheCallEndsWithTransientWithinTheBound) {
   profile.object_key = {'g', 'o', 'n', 'e'};
   orb::Ior ior;
   ior.type_id = "IDL:ICapeNumericGATComponent:1.0";
-  ior.profiles.push_back(orb::encode_iiop_profile(profile));
-  ior.iiop.push_back(profile);
+  ior.profiles.push_back(orb::TaggedProfile::of(profile));
   CORBA_Object_var object = CORBA_ORB::instance().string_to_object(orb::to_ior_string(ior).c_str());
   ICapeNumericGATComponent_var component = ICapeNumericGATComponent::_narrow(object);
   ASSERT_FALSE(CORBA::is_nil(component.in()));

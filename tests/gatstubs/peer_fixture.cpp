@@ -11,7 +11,7 @@ std::unique_ptr<PeerClient> PeerTest::peer_;
 
 namespace {
 std::vector<unsigned char> object_key(const orb::Ior& ior) {
-  return ior.iiop.empty() ? std::vector<unsigned char>() : ior.iiop.front().object_key;
+  return ior.iiop_profiles().empty() ? std::vector<unsigned char>() : ior.iiop_profiles().front()->object_key;
 }
 }  // namespace
 

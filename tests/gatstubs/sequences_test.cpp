@@ -467,8 +467,7 @@ std::string reference_text(const std::string& type_id, const std::string& key) {
   profile.host = "127.0.0.1";
   profile.port = 9;
   profile.object_key.assign(key.begin(), key.end());
-  ior.profiles.push_back(orb::encode_iiop_profile(profile));
-  ior.iiop.push_back(profile);
+  ior.profiles.push_back(orb::TaggedProfile::of(profile));
   return orb::to_ior_string(ior);
 }
 

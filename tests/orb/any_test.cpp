@@ -7,6 +7,7 @@
 
 #include "orb/wire/any.h"
 #include "orb/wire/cdr.h"
+#include "orb/wire/exceptions.h"
 #include "tools.h"
 
 namespace {

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "orb/wire/cdr.h"
+#include "orb/wire/exceptions.h"
 #include "tools.h"
 
 namespace {

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "orb/wire/corbaloc.h"
+#include "orb/wire/exceptions.h"
 #include "orb/wire/ior.h"
 #include "tools.h"
 
@@ -163,16 +164,17 @@ TEST(CorbalocIor, HasOneIiopProfilePerAddressAndNoTypeId) {
   EXPECT_TRUE(ior.type_id.empty());
   EXPECT_FALSE(ior.is_nil());
   ASSERT_EQ(ior.profiles.size(), 2u);
-  ASSERT_EQ(ior.iiop.size(), 2u);
-  EXPECT_EQ(ior.iiop[0].endpoint(), "a:1");
-  EXPECT_EQ(ior.iiop[0].minor, 2);
-  EXPECT_EQ(ior.iiop[1].endpoint(), "[::1]:2");
-  EXPECT_EQ(ior.iiop[1].minor, 1);
+  ASSERT_EQ(ior.iiop_profiles().size(), 2u);
+  EXPECT_EQ(ior.iiop_profiles().at(0)->endpoint(), "a:1");
+  EXPECT_EQ(ior.iiop_profiles().at(0)->minor, 2);
+  EXPECT_EQ(ior.iiop_profiles().at(1)->endpoint(), "[::1]:2");
+  EXPECT_EQ(ior.iiop_profiles().at(1)->minor, 1);
   const std::vector<unsigned char> key{'k', '/', 'x'};
   // The encoded profiles say the same as the decoded ones.
   for (std::size_t i = 0; i < 2; ++i) {
-    const orb::IiopProfile decoded = orb::decode_iiop_profile(ior.profiles[i].data.data(), ior.profiles[i].data.size());
-    EXPECT_EQ(decoded.endpoint(), ior.iiop[i].endpoint());
+    const std::vector<unsigned char> encoded = ior.profiles[i].encapsulation();
+    const orb::IiopProfile decoded = orb::decode_iiop_profile(encoded.data(), encoded.size());
+    EXPECT_EQ(decoded.endpoint(), ior.iiop_profiles().at(i)->endpoint());
     EXPECT_EQ(decoded.object_key, key);
   }
 }
@@ -182,9 +184,9 @@ TEST(CorbalocIor, MatchesTheReferenceOmniOrbMakesFromTheSameUrl) {
   const std::string omni = orbtest::omni_refs({"reference", url});
   const orb::Ior ours = orb::ior_from_corbaloc(orb::parse_corbaloc(url));
   const orb::Ior theirs = orb::parse_ior_string(omni);
-  ASSERT_EQ(theirs.iiop.size(), 1u);
-  EXPECT_EQ(theirs.iiop[0].endpoint(), ours.iiop[0].endpoint());
-  EXPECT_EQ(theirs.iiop[0].object_key, ours.iiop[0].object_key);
+  ASSERT_EQ(theirs.iiop_profiles().size(), 1u);
+  EXPECT_EQ(theirs.iiop_profiles().at(0)->endpoint(), ours.iiop_profiles().at(0)->endpoint());
+  EXPECT_EQ(theirs.iiop_profiles().at(0)->object_key, ours.iiop_profiles().at(0)->object_key);
   if (orb::host_little_endian) {
     EXPECT_EQ(orb::to_ior_string(ours), omni);
   }

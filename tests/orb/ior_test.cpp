@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "orb/wire/exceptions.h"
 #include "orb/wire/ior.h"
 #include "tools.h"
 
@@ -59,8 +60,8 @@ TEST_P(GeniorReference, ParsesIntoWhatGeniorWasGivenAndStringifiesBackTheSame) {
   EXPECT_FALSE(ior.is_nil());
   ASSERT_EQ(ior.profiles.size(), 1u);
   EXPECT_EQ(ior.profiles[0].tag, orb::TAG_INTERNET_IOP);
-  ASSERT_EQ(ior.iiop.size(), 1u);
-  const orb::IiopProfile& p = ior.iiop[0];
+  ASSERT_EQ(ior.iiop_profiles().size(), 1u);
+  const orb::IiopProfile& p = *ior.iiop_profiles().at(0);
   EXPECT_EQ(p.major, 1);
   EXPECT_EQ(p.minor, 2);
   EXPECT_EQ(p.host, c.host);
@@ -76,7 +77,7 @@ TEST_P(GeniorReference, ParsesIntoWhatGeniorWasGivenAndStringifiesBackTheSame) {
     EXPECT_EQ(orb::to_ior_string(ior), canonical(text));
   }
   // Prefix and hex digits in either case.
-  EXPECT_EQ(orb::parse_ior_string("ior:" + uppercase(text.substr(4))).iiop[0].object_key, c.key);
+  EXPECT_EQ(orb::parse_ior_string("ior:" + uppercase(text.substr(4))).iiop_profiles().at(0)->object_key, c.key);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -106,9 +107,9 @@ TEST(OmniOrbReference, MultiAddressCorbalocGivesAnIiopAndAMultipleComponentsProf
   ASSERT_EQ(ior.profiles.size(), 2u);
   EXPECT_EQ(ior.profiles[0].tag, orb::TAG_INTERNET_IOP);
   EXPECT_EQ(ior.profiles[1].tag, orb::TAG_MULTIPLE_COMPONENTS);  // kept although not decoded
-  ASSERT_EQ(ior.iiop.size(), 1u);
-  EXPECT_EQ(ior.iiop[0].endpoint(), "host1:2000");
-  EXPECT_EQ(ior.iiop[0].object_key, bytes("k"));
+  ASSERT_EQ(ior.iiop_profiles().size(), 1u);
+  EXPECT_EQ(ior.iiop_profiles().at(0)->endpoint(), "host1:2000");
+  EXPECT_EQ(ior.iiop_profiles().at(0)->object_key, bytes("k"));
   if (orb::host_little_endian) {
     EXPECT_EQ(orb::to_ior_string(ior), canonical(text));
   }
@@ -119,8 +120,8 @@ TEST(OmniOrbReference, PoaReferenceWithTwoEndpointsKeepsTheAlternateAddress) {
                                                "giop:tcp:127.0.0.1:0", "created", "echo-key", "IDL:Echo:1.0"});
   const orb::Ior ior = orb::parse_ior_string(text);
   EXPECT_EQ(ior.type_id, "IDL:Echo:1.0");
-  ASSERT_EQ(ior.iiop.size(), 1u);
-  const orb::IiopProfile& p = ior.iiop[0];
+  ASSERT_EQ(ior.iiop_profiles().size(), 1u);
+  const orb::IiopProfile& p = *ior.iiop_profiles().at(0);
   EXPECT_EQ(p.minor, 2);
   EXPECT_EQ(p.host, "127.0.0.1");
   EXPECT_NE(p.port, 0);
@@ -137,10 +138,10 @@ TEST(OmniOrbReference, Iiop10ProfileHasNoComponents) {
   const std::string text = orbtest::omni_refs(
       {"-ORBmaxGIOPVersion", "1.0", "-ORBendPoint", "giop:tcp:127.0.0.1:0", "created", "k", "IDL:E:1.0"});
   const orb::Ior ior = orb::parse_ior_string(text);
-  ASSERT_EQ(ior.iiop.size(), 1u);
-  EXPECT_EQ(ior.iiop[0].minor, 0);
-  EXPECT_TRUE(ior.iiop[0].components.empty());
-  EXPECT_FALSE(ior.iiop[0].code_sets.has_value());
+  ASSERT_EQ(ior.iiop_profiles().size(), 1u);
+  EXPECT_EQ(ior.iiop_profiles().at(0)->minor, 0);
+  EXPECT_TRUE(ior.iiop_profiles().at(0)->components.empty());
+  EXPECT_FALSE(ior.iiop_profiles().at(0)->code_sets.has_value());
   if (orb::host_little_endian) {
     EXPECT_EQ(orb::to_ior_string(ior), canonical(text));
   }
@@ -171,8 +172,8 @@ TEST(OwnReference, SeveralProfilesInEitherByteOrderReadBackAndCatiorAgrees) {
   const orb::IiopProfile plain = profile(0, "other-host", 9000, "second");
   orb::Ior ior;
   ior.type_id = "IDL:Test/Multi:1.0";
-  ior.profiles = {orb::encode_iiop_profile(with_code_sets), orb::TaggedProfile{0x99u, {0, 1, 2}},
-                  orb::encode_iiop_profile(plain)};
+  ior.profiles = {orb::TaggedProfile::of(with_code_sets), orb::TaggedProfile{0x99u, {0, 1, 2}, {}},
+                  orb::TaggedProfile::of(plain)};
 
   for (bool little_endian : {false, true}) {
     const std::string text = ior_text_in_order(ior, little_endian);
@@ -181,14 +182,14 @@ TEST(OwnReference, SeveralProfilesInEitherByteOrderReadBackAndCatiorAgrees) {
     ASSERT_EQ(back.profiles.size(), 3u);
     EXPECT_EQ(back.profiles[1].tag, 0x99u);
     EXPECT_EQ(back.profiles[1].data, (std::vector<unsigned char>{0, 1, 2}));
-    ASSERT_EQ(back.iiop.size(), 2u);
-    EXPECT_EQ(back.iiop[0].endpoint(), "10.0.0.1:2809");
-    ASSERT_TRUE(back.iiop[0].code_sets.has_value());
-    EXPECT_EQ(back.iiop[0].code_sets->for_char.conversion_code_sets, std::vector<CORBA_ULong>{orb::CODESET_UTF_8});
-    ASSERT_EQ(back.iiop[0].components.size(), 2u);
-    EXPECT_EQ(back.iiop[0].components[0].tag, 0x41424344u);
-    EXPECT_EQ(back.iiop[1].endpoint(), "other-host:9000");
-    EXPECT_EQ(back.iiop[1].object_key, bytes("second"));
+    ASSERT_EQ(back.iiop_profiles().size(), 2u);
+    EXPECT_EQ(back.iiop_profiles().at(0)->endpoint(), "10.0.0.1:2809");
+    ASSERT_TRUE(back.iiop_profiles().at(0)->code_sets.has_value());
+    EXPECT_EQ(back.iiop_profiles().at(0)->code_sets->for_char.conversion_code_sets, std::vector<CORBA_ULong>{orb::CODESET_UTF_8});
+    ASSERT_EQ(back.iiop_profiles().at(0)->components.size(), 2u);
+    EXPECT_EQ(back.iiop_profiles().at(0)->components[0].tag, 0x41424344u);
+    EXPECT_EQ(back.iiop_profiles().at(1)->endpoint(), "other-host:9000");
+    EXPECT_EQ(back.iiop_profiles().at(1)->object_key, bytes("second"));
 
     const std::string described = orbtest::catior(text);
     EXPECT_NE(described.find("IDL:Test/Multi:1.0"), std::string::npos) << described;
@@ -206,10 +207,10 @@ TEST(OwnReference, ProfilesMadeByGeniorCombineIntoOneMultiProfileReference) {
   both.profiles = {first.profiles[0], second.profiles[0]};
   const std::string text = orb::to_ior_string(both);
   const orb::Ior back = orb::parse_ior_string(text);
-  ASSERT_EQ(back.iiop.size(), 2u);
-  EXPECT_EQ(back.iiop[0].endpoint(), "127.0.0.1:2809");
-  EXPECT_EQ(back.iiop[1].endpoint(), "localhost:2810");
-  EXPECT_EQ(back.iiop[1].object_key, bytes("b"));
+  ASSERT_EQ(back.iiop_profiles().size(), 2u);
+  EXPECT_EQ(back.iiop_profiles().at(0)->endpoint(), "127.0.0.1:2809");
+  EXPECT_EQ(back.iiop_profiles().at(1)->endpoint(), "localhost:2810");
+  EXPECT_EQ(back.iiop_profiles().at(1)->object_key, bytes("b"));
   const std::string described = orbtest::catior(text);
   EXPECT_NE(described.find("1. IIOP 1.2 127.0.0.1 2809"), std::string::npos) << described;
   EXPECT_NE(described.find("2. IIOP 1.2 localhost 2810"), std::string::npos) << described;
@@ -218,19 +219,19 @@ TEST(OwnReference, ProfilesMadeByGeniorCombineIntoOneMultiProfileReference) {
 TEST(OwnReference, DecodedProfilesAloneAreEncodedWhenWritten) {
   orb::Ior ior;
   ior.type_id = "IDL:X:1.0";
-  ior.iiop = {profile(2, "::1", 2809, "six")};
+  ior.profiles = {orb::TaggedProfile::of(profile(2, "::1", 2809, "six"))};
   const orb::Ior back = orb::parse_ior_string(orb::to_ior_string(ior));
-  ASSERT_EQ(back.iiop.size(), 1u);
-  EXPECT_EQ(back.iiop[0].host, "::1");
-  EXPECT_EQ(back.iiop[0].endpoint(), "[::1]:2809");
-  EXPECT_EQ(back.iiop[0].object_key, bytes("six"));
+  ASSERT_EQ(back.iiop_profiles().size(), 1u);
+  EXPECT_EQ(back.iiop_profiles().at(0)->host, "::1");
+  EXPECT_EQ(back.iiop_profiles().at(0)->endpoint(), "[::1]:2809");
+  EXPECT_EQ(back.iiop_profiles().at(0)->object_key, bytes("six"));
 }
 
 TEST(IiopProfileCodec, EncodeDecodeRoundTripsInBothByteOrdersOfTheBody) {
   orb::IiopProfile p = profile(1, "gat.example", 4000, "k1");
   p.components.push_back(orb::TaggedComponent{7, {1, 2}});
-  const orb::TaggedProfile tagged = orb::encode_iiop_profile(p);
-  const orb::IiopProfile back = orb::decode_iiop_profile(tagged.data.data(), tagged.data.size());
+  const std::vector<unsigned char> encoded = orb::encode_iiop_profile(p);
+  const orb::IiopProfile back = orb::decode_iiop_profile(encoded.data(), encoded.size());
   EXPECT_EQ(back.endpoint(), "gat.example:4000");
   EXPECT_EQ(back.minor, 1);
   ASSERT_EQ(back.components.size(), 1u);
@@ -381,9 +382,9 @@ INSTANTIATE_TEST_SUITE_P(
                          "IOR profile 1: component 1 (code sets): 1000 conversion code sets announced"},
         MalformedIorCase{"SecondProfileBroken",
                          little_endian_ior([](ORBostream& o) {
-                           const orb::TaggedProfile good = orb::encode_iiop_profile(profile(0, "h", 1, "k"));
-                           o << "" << CORBA_ULong(2) << good.tag << CORBA_ULong(good.data.size());
-                           o.write_octets(good.data.data(), static_cast<CORBA_ULong>(good.data.size()));
+                           const std::vector<unsigned char> good = orb::encode_iiop_profile(profile(0, "h", 1, "k"));
+                           o << "" << CORBA_ULong(2) << orb::TAG_INTERNET_IOP << CORBA_ULong(good.size());
+                           o.write_octets(good.data(), static_cast<CORBA_ULong>(good.size()));
                            o << orb::TAG_INTERNET_IOP << CORBA_ULong(3) << CORBA_Octet(1) << CORBA_Octet(1)
                              << CORBA_Octet(0);
                          }),

@@ -7,9 +7,10 @@
 #include <vector>
 
 #include "orb/objects/binding.h"
-#include "orb/wire/ior.h"
 #include "orb/objects/object.h"
 #include "orb/objects/typeinfo.h"
+#include "orb/wire/exceptions.h"
+#include "orb/wire/ior.h"
 #include "tools.h"
 
 namespace {
@@ -45,9 +46,8 @@ orb::Ior sample_ior(const std::string& type_id) {
   profile.object_key = {'k', 'e', 'y'};
   orb::Ior ior;
   ior.type_id = type_id;
-  ior.profiles.push_back(orb::encode_iiop_profile(profile));
-  ior.profiles.push_back(orb::TaggedProfile{0x4F4D0099u, {1, 2, 3}});  // an unknown profile, kept
-  ior.iiop.push_back(profile);
+  ior.profiles.push_back(orb::TaggedProfile::of(profile));
+  ior.profiles.push_back(orb::TaggedProfile{0x4F4D0099u, {1, 2, 3}, {}});  // an unknown profile, kept
   return ior;
 }
 
@@ -128,8 +128,8 @@ TEST(ObjectRead, AKnownTypeIdBecomesItsProxyBoundToTheIor) {
   ASSERT_NE(obj->_binding(), nullptr);
   const orb::Ior& ior = obj->_binding()->ior();
   EXPECT_EQ(ior.type_id, "IDL:Test/Proxy:1.0");
-  ASSERT_EQ(ior.iiop.size(), 1u);
-  EXPECT_EQ(ior.iiop[0].endpoint(), "127.0.0.1:2809");
+  ASSERT_EQ(ior.iiop_profiles().size(), 1u);
+  EXPECT_EQ(ior.iiop_profiles().at(0)->endpoint(), "127.0.0.1:2809");
   EXPECT_EQ(ior.profiles.size(), 2u);
 }
 

@@ -9,6 +9,7 @@
 #include <sstream>
 
 #include "orb/wire/cdr.h"
+#include "orb/wire/exceptions.h"
 
 #include "tools.h"
 

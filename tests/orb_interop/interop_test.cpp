@@ -12,8 +12,8 @@
 #include <vector>
 
 #include "echo_proxy.h"
-#include "orb/objects/binding.h"
 #include "orb/corba.h"
+#include "orb/objects/binding.h"
 #include "orb/wire/ior.h"
 #include "servers.h"
 
@@ -131,9 +131,9 @@ const std::vector<EchoCase>& echo_cases() {
          const orb::Ior& sent = e._binding()->ior();
          const orb::Ior& received = back->_binding()->ior();
          EXPECT_EQ(received.type_id, sent.type_id);
-         ASSERT_FALSE(received.iiop.empty());
-         EXPECT_EQ(received.iiop[0].endpoint(), sent.iiop[0].endpoint());
-         EXPECT_EQ(received.iiop[0].object_key, sent.iiop[0].object_key);
+         ASSERT_FALSE(received.iiop_profiles().empty());
+         EXPECT_EQ(received.iiop_profiles().at(0)->endpoint(), sent.iiop_profiles().at(0)->endpoint());
+         EXPECT_EQ(received.iiop_profiles().at(0)->object_key, sent.iiop_profiles().at(0)->object_key);
          // The type id is registered here, so the reference arrives as an Echo proxy.
          EXPECT_NE(dynamic_cast<Echo*>(back.get()), nullptr);
        }},
@@ -214,7 +214,7 @@ TEST_F(EchoServerTest, LocationForwardIsFollowedAndRemembered) {
   EXPECT_EQ(forwarder->echo_long(41), 41);
   EXPECT_EQ(echo_->forwards(), before + 1);
   // The reference now goes straight to the forward target.
-  EXPECT_EQ(forwarder->_binding()->current_target()->iiop.at(0).object_key, echo_->_binding()->ior().iiop.at(0).object_key);
+  EXPECT_EQ(forwarder->_binding()->current_target()->iiop_profiles().at(0)->object_key, echo_->_binding()->ior().iiop_profiles().at(0)->object_key);
   EXPECT_EQ(forwarder->echo_string("again"), "again");
   EXPECT_EQ(echo_->forwards(), before + 1);
   // A request with arguments of every alignment survives being re-sent.
@@ -290,16 +290,14 @@ TEST(TransportFailure, RefusedConnectionIsTransientNamingTheEndpoint) {
 TEST(TransportFailure, UnreachableProfileIsSkippedForTheNextOne) {
   EchoServer server;
   const orb::Ior echo_ior = orb::parse_ior_string(server.echo_ior());
-  orb::IiopProfile nobody = echo_ior.iiop.at(0);
+  orb::IiopProfile nobody = *echo_ior.iiop_profiles().at(0);
   nobody.port = closed_port();
   orb::Ior two_profiles = echo_ior;
-  two_profiles.profiles.insert(two_profiles.profiles.begin(), orb::encode_iiop_profile(nobody));
-  two_profiles.iiop.insert(two_profiles.iiop.begin(), nobody);
+  two_profiles.profiles.insert(two_profiles.profiles.begin(), orb::TaggedProfile::of(nobody));
   Ref<Echo> echo = echo_from_string(orb::to_ior_string(two_profiles));
   EXPECT_EQ(echo->echo_long(31), 31);
   orb::Ior only_nobody = two_profiles;
   only_nobody.profiles.resize(1);
-  only_nobody.iiop.resize(1);
   CORBA_Object_var unreachable = CORBA_ORB::instance().string_to_object(orb::to_ior_string(only_nobody).c_str());
   EXPECT_THROW(unreachable->_non_existent(), CORBA_TRANSIENT);
 }

@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "orb/objects/binding.h"
 #include "orb/corba.h"
+#include "orb/objects/binding.h"
 
 namespace {
 
@@ -111,10 +111,10 @@ TEST(StringToObject, ReferenceTextRoundTrips) {
   CORBA_Object_var again = orb.string_to_object(text);
   ASSERT_NE(again.in(), nullptr);
   const orb::Ior& ior = again->_binding()->ior();
-  ASSERT_EQ(ior.iiop.size(), 1u);
-  EXPECT_EQ(ior.iiop[0].endpoint(), "127.0.0.1:4711");
-  EXPECT_EQ(std::string(ior.iiop[0].object_key.begin(), ior.iiop[0].object_key.end()), "some key");
-  EXPECT_EQ(ior.iiop[0].minor, 2);
+  ASSERT_EQ(ior.iiop_profiles().size(), 1u);
+  EXPECT_EQ(ior.iiop_profiles().at(0)->endpoint(), "127.0.0.1:4711");
+  EXPECT_EQ(std::string(ior.iiop_profiles().at(0)->object_key.begin(), ior.iiop_profiles().at(0)->object_key.end()), "some key");
+  EXPECT_EQ(ior.iiop_profiles().at(0)->minor, 2);
 }
 
 TEST(InitialReferences, FromOptionsAndRir) {
@@ -123,11 +123,11 @@ TEST(InitialReferences, FromOptionsAndRir) {
     SCOPED_TRACE(text);
     CORBA_Object_var obj = orb.string_to_object(text);
     ASSERT_NE(obj.in(), nullptr);
-    EXPECT_EQ(obj->_binding()->ior().iiop.at(0).endpoint(), "127.0.0.1:4711");
+    EXPECT_EQ(obj->_binding()->ior().iiop_profiles().at(0)->endpoint(), "127.0.0.1:4711");
   }
   CORBA_Object_var name_service = orb.resolve_initial_references("NameService");
   ASSERT_NE(name_service.in(), nullptr);
-  EXPECT_EQ(name_service->_binding()->ior().iiop.at(0).port, 2809);
+  EXPECT_EQ(name_service->_binding()->ior().iiop_profiles().at(0)->port, 2809);
 }
 
 TEST(InitialReferences, UnknownOrLoopingIsBadParam) {

@@ -211,7 +211,7 @@ std::vector<PeerCase> peer_cases() {
                      self.object_key = {'P', 'e', 'e', 'r'};
                      orb::Ior ior;
                      ior.type_id = Echo::repository_id;
-                     ior.profiles.push_back(orb::encode_iiop_profile(self));
+                     ior.profiles.push_back(orb::TaggedProfile::of(self));
                      ORBostream cdr(true);
                      orb::write_ior(cdr, ior);
                      MessageBuilder m(r.minor, true, Reply);
@@ -347,8 +347,7 @@ TEST_P(RequestLayout, HeaderCodeSetsAndAlignedArguments) {
   profile.code_sets = c.server_code_sets;
   orb::Ior ior;
   ior.type_id = Echo::repository_id;
-  ior.profiles.push_back(orb::encode_iiop_profile(profile));
-  ior.iiop.push_back(profile);
+  ior.profiles.push_back(orb::TaggedProfile::of(profile));
   CORBA_Object_var obj = CORBA_ORB::instance().string_to_object(orb::to_ior_string(ior).c_str());
   auto* echo = dynamic_cast<Echo*>(obj.in());
   ASSERT_NE(echo, nullptr);

@@ -78,7 +78,7 @@ EchoServer::EchoServer(const std::vector<std::string>& omni_options) {
     (name == "echo" ? echo_ior_ : forwarder_ior_) = ior;
   }
   const orb::Ior parsed = orb::parse_ior_string(echo_ior_);
-  port_ = parsed.iiop.at(0).port;
+  port_ = parsed.iiop_profiles().at(0)->port;
 }
 
 std::string EchoServer::echo_corbaloc(const std::string& version) const {

@@ -1,0 +1,67 @@
+// The pool that lends connections out for one exchange at a time and keeps them for
+// the next request to the same endpoint.
+//
+// A connection goes back to the pool only after a clean exchange. A timeout or
+// protocol error leaves the lease unkept, so the connection is closed and a late reply
+// can never be taken for the next request's. Several threads calling one endpoint each
+// get a connection of their own. An idle connection that the peer closed (or sent
+// CloseConnection on) is noticed when it is taken from the pool and replaced by a new
+// one; only connections idle for more than a moment are checked, so back-to-back
+// requests skip the extra system call.
+#pragma once
+
+#include <chrono>
+#include <cstddef>
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "orb/transport/connection.h"
+
+namespace orb {
+
+class ConnectionPool {
+ public:
+  // A connection lent out for one exchange. It goes back to the pool only when keep()
+  // was called; otherwise it is closed when the lease ends.
+  class Lease {
+   public:
+    Lease(ConnectionPool& pool, std::string key, std::unique_ptr<Connection> connection, bool reused)
+        : pool_(&pool), key_(std::move(key)), connection_(std::move(connection)), reused_(reused) {}
+    Lease(Lease&&) = default;
+    Lease& operator=(Lease&&) = delete;
+    ~Lease();
+    Connection* operator->() const { return connection_.get(); }
+    bool reused() const { return reused_; }
+    void keep() { keep_ = true; }
+
+   private:
+    ConnectionPool* pool_;
+    std::string key_;
+    std::unique_ptr<Connection> connection_;
+    bool reused_;
+    bool keep_ = false;
+  };
+
+  Lease acquire(const std::string& host, std::uint16_t port, long connect_timeout_ms);
+  // Idle connections kept for "host:port" (for tests and tracing).
+  std::size_t idle_connections(const std::string& endpoint) const;
+  // Closes every idle connection.
+  void clear();
+
+ private:
+  void give_back(const std::string& key, std::unique_ptr<Connection> connection);
+
+  static constexpr std::size_t max_idle_per_endpoint = 16;
+  static constexpr std::chrono::milliseconds check_when_idle_for{2};
+  mutable std::mutex mutex_;
+  std::map<std::string, std::vector<std::unique_ptr<Connection>>> idle_;
+};
+
+// The pool of this process.
+ConnectionPool& connection_pool();
+
+}  // namespace orb
