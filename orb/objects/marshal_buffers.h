@@ -9,6 +9,7 @@
 #include "orb/objects/environment.h"
 #include "orb/transport/message_reader.h"
 #include "orb/wire/cdr.h"
+#include "orb/wire/exceptions.h"
 
 namespace orb {
 struct RequestContext;  // what the invocation needs to send a request (request.h)
