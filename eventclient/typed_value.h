@@ -24,7 +24,7 @@
 #include <string>
 #include <string_view>
 
-#include "orb/any.h"
+#include "orb/wire/any.h"
 
 namespace eventtext {
 // A value that does not parse; the message names the text and what is wrong.

@@ -1,7 +1,6 @@
 #include "events/naming_context.h"
 
 #include "events/cos_exceptions.h"
-#include "orb/binding.h"
 
 namespace events {
 // Registered with the naming proxy (see event_channel.cpp).
@@ -111,8 +110,5 @@ std::vector<Binding> NamingContext::list(CORBA_ULong batch) const {
   return bindings;
 }
 
-std::string NamingContext::endpoint() const {
-  const std::shared_ptr<const orb::Ior> ior = object()._binding()->current_target();
-  return ior->iiop.empty() ? std::string("(no IIOP profile)") : ior->iiop.front().endpoint();
-}
+std::string NamingContext::endpoint() const { return orb::naming_endpoint(object()); }
 }  // namespace events

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "events/remote_object.h"
-#include "orb/naming.h"
+#include "orb/objects/naming.h"
 
 namespace events {
 using Name = std::vector<orb::NameComponent>;
