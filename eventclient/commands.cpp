@@ -77,13 +77,18 @@ std::string explain(const CORBA_Exception& e) {
     return "the event service does not answer (" + raw + ")";
   }
   if (dynamic_cast<const CORBA_OBJECT_NOT_EXIST*>(&e) != nullptr) {
-    return "the channel no longer exists (" + raw + ")";
+    return "the channel no longer exists; it was destroyed or its service stopped (" + raw + ")";
   }
   if (dynamic_cast<const CORBA_TIMEOUT*>(&e) != nullptr) {
     return "the event service did not reply in time (" + raw + ")";
   }
   if (dynamic_cast<const events::Disconnected*>(&e) != nullptr) {
-    return "the channel disconnected this client (" + raw + ")";
+    return "the channel disconnected this client; it may have been destroyed (" + raw + ")";
+  }
+  if (dynamic_cast<const events::NoFactory*>(&e) != nullptr ||
+      dynamic_cast<const events::InvalidCriteria*>(&e) != nullptr ||
+      dynamic_cast<const events::CannotMeetCriteria*>(&e) != nullptr) {
+    return "the channel factory refused to make the channel (" + raw + ")";
   }
   return raw;
 }
@@ -159,7 +164,7 @@ void pull(const events::ChannelDirectory& directory, const Arguments& args, std:
   const Connection<events::ProxyPullSupplier, &events::ProxyPullSupplier::disconnect_pull_supplier> connection(
       from_channel);
   if (const auto ready = args.options.find("--ready"); ready != args.options.end()) {
-    std::ofstream(ready->second).close();
+    std::ofstream(ready->second) << "connected\n";
   }
   const Clock::time_point deadline = Clock::now() + std::chrono::milliseconds(timeout_ms);
   auto pause = 1ms;

@@ -9,8 +9,8 @@
 //                                    first N events (default 1) that arrive within MS
 //                                    milliseconds in all (default 10000), one a line;
 //                                    --timeout 0 takes only what is waiting already.
-//                                    FILE is created once connected, for scripts that
-//                                    push right after
+//                                    FILE is written ("connected") once connected, for
+//                                    scripts that push right after
 //   list                             the names of all channels, one a line
 //
 // Every failure is an exception whose message says what failed, for one line.

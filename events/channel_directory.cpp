@@ -45,9 +45,9 @@ EventChannel ChannelDirectory::create(const std::string& name, const ChannelSett
   if (CORBA_Object_var existing = naming_.resolve(bound_as); !CORBA::is_nil(existing)) {
     throw ChannelError("an event channel named " + quoted(name) + " exists already " + where());
   }
-  Criteria criteria(1);
-  criteria[0].name = "InsName";
-  criteria[0].value <<= name.c_str();
+  // No InsName: the service would keep that key busy for a while after a destroy, and
+  // a channel is found by its name in the naming service anyway.
+  Criteria criteria;
   if (settings.max_queue_length) {
     criteria.emplace_back();
     criteria.back().name = "MaxQueueLength";

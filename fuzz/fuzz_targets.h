@@ -20,6 +20,10 @@
 //                   the byte order (1 little endian) and bits 1 to 3 the offset of the
 //                   result from the start of the message modulo 8; the rest is the
 //                   reply body from the result on.
+//   any_value       octet 0 bit 0 is the byte order (1 little endian) and bits 1 to 3
+//                   the offset of the value from the start of its stream modulo 8; the
+//                   rest is a CDR any (TypeCode, then value).
+//   typecode        the same layout, the rest a CDR TypeCode alone.
 #pragma once
 
 #include <cstddef>
@@ -38,6 +42,8 @@ std::string reference_text(const std::uint8_t* data, std::size_t size);
 std::string ior_cdr(const std::uint8_t* data, std::size_t size);
 std::string giop_reader(const std::uint8_t* data, std::size_t size);
 std::string reply_values(const std::uint8_t* data, std::size_t size);
+std::string any_value(const std::uint8_t* data, std::size_t size);
+std::string typecode(const std::uint8_t* data, std::size_t size);
 
 // What a reply body is decoded as by reply_values: each result type of the contract's
 // operations, each CAPE exception, the two exception reply bodies as _invoke reads

@@ -6,7 +6,8 @@
 // GIOP version), talks to it in GIOP 1.0, 1.1 and 1.2 over raw connections and writes
 // what it answered into DIR/<target>/ (see gat_session.h). Reference texts come from
 // the server's trader file, from genior and from corbaloc and corbaname URLs naming
-// the server's endpoint. Every server it starts is stopped on the way out, also after
+// the server's endpoint; values of type any and TypeCodes from our own encoder (see
+// any_seeds.h). Every server it starts is stopped on the way out, also after
 // a failure. Exit status 0 when all seeds were made, 1 otherwise.
 #include <cctype>
 #include <chrono>
@@ -17,6 +18,7 @@
 #include <string>
 #include <vector>
 
+#include "fuzz/seeds/any_seeds.h"
 #include "fuzz/seeds/gat_session.h"
 #include "fuzz/seeds/seed_script.h"
 #include "orb/wire/ior.h"
@@ -175,6 +177,7 @@ int run(const Arguments& arguments) {
     session.record_conversation(128 * 1024);
   }
   if (!arguments.genior.empty()) record_genior(corpus, arguments.genior);
+  record_any_values(corpus);
 
   for (const auto& [target, count] : corpus.counts()) {
     std::cout << "fuzz_seed_maker: " << count << " seeds for " << target << "\n";

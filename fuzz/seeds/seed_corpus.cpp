@@ -8,7 +8,8 @@
 namespace fuzz::seeds {
 namespace fs = std::filesystem;
 
-const char* const target_names[4] = {"reference_text", "ior_cdr", "giop_reader", "reply_values"};
+const char* const target_names[6] = {"reference_text", "ior_cdr",  "giop_reader",
+                                     "reply_values",   "any_value", "typecode"};
 
 SeedCorpus::SeedCorpus(std::string root) : root_(std::move(root)) {
   for (const char* target : target_names) {

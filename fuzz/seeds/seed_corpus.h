@@ -28,5 +28,5 @@ class SeedCorpus {
 };
 
 // The fuzz targets, named as their folders and executables (fuzz_<name>).
-extern const char* const target_names[4];
+extern const char* const target_names[6];
 }  // namespace fuzz::seeds

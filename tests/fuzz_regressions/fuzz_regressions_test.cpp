@@ -193,6 +193,21 @@ TEST(NarrowingAReferenceWithoutIiopProfile, NamesTheReferenceInTheError) {
 // ---------------------------------------------------------------------------------
 // What the targets make of crafted inputs.
 
+// An any_value or typecode input: the layout octet, then `write`'s output as it sits
+// `offset` bytes into its stream.
+Bytes layout_then(bool little_endian, std::size_t offset, const Write& write) {
+  Bytes bytes{static_cast<std::uint8_t>((little_endian ? 1 : 0) | (offset << 1))};
+  const Bytes body = encoded_at(offset, little_endian, write);
+  bytes.insert(bytes.end(), body.begin(), body.end());
+  return bytes;
+}
+
+CORBA_Any any_of_long_seq() {
+  CORBA_Any any;
+  any.set(CORBA_Any::Seq<CORBA_Long>{4, -4});
+  return any;
+}
+
 struct Crafted {
   const char* name;
   Target function;
@@ -330,6 +345,28 @@ const Crafted crafted[] = {
      },
      "MARSHAL"},
     {"no_byte_order_octet", fuzz::ior_cdr, [] { return Bytes{7, 0, 0, 0}; }, "no byte-order octet"},
+
+    // any_value and typecode: octet 0 gives the byte order and the offset.
+    {"any_long_seq_little_endian_five_bytes_in", fuzz::any_value,
+     [] { return layout_then(true, 5, [](ORBostream& out) { out << any_of_long_seq(); }); }, "ok"},
+    {"any_long_seq_big_endian", fuzz::any_value,
+     [] { return layout_then(false, 0, [](ORBostream& out) { out << any_of_long_seq(); }); }, "ok"},
+    {"any_of_a_struct", fuzz::any_value,
+     [] { return layout_then(true, 0, [](ORBostream& out) { out << CORBA_ULong{15} << CORBA_ULong{0}; }); },
+     "BAD_TYPECODE"},
+    {"any_string_over_its_bound", fuzz::any_value,
+     [] { return layout_then(true, 0, [](ORBostream& out) { out << CORBA_ULong{18} << CORBA_ULong{1} << "ab"; }); },
+     "MARSHAL"},
+    {"typecode_of_a_sequence", fuzz::typecode,
+     [] { return layout_then(false, 3, [](ORBostream& out) { out << any_of_long_seq().type(); }); }, "ok"},
+    {"typecode_nested_too_deep", fuzz::typecode,
+     [] {
+       CORBA_TypeCode deep(CORBA_tk_long);
+       for (int i = 0; i <= CORBA_TypeCode::Limits().max_nesting; ++i) deep = CORBA_TypeCode::alias("", "", deep);
+       return layout_then(true, 0, [&](ORBostream& out) { out << deep; });
+     },
+     "IMP_LIMIT"},
+    {"typecode_empty", fuzz::typecode, [] { return Bytes{}; }, "too short"},
 
     // reference_text
     {"ior_text", fuzz::reference_text,

@@ -1,0 +1,325 @@
+// eventclient and orbevents through a real event service (omniEvents, with omniNames):
+// events pushed and pulled by eventclient, by an omniORB consumer and by an omniORB
+// supplier, in order and without loss; every value kind; the channel directory; and the
+// one-line endings of a destroyed channel and of a stopped service.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <future>
+#include <iostream>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "event_service.h"
+#include "events/events.h"
+#include "orb/corba.h"
+#include "process.h"
+
+namespace {
+using namespace std::chrono_literals;
+using testsupport::ProgramResult;
+
+std::vector<std::string> lines_of(const std::string& text) {
+  std::vector<std::string> lines;
+  std::istringstream in(text);
+  for (std::string line; std::getline(in, line);) lines.push_back(line);
+  return lines;
+}
+
+// Every value kind in eventclient's typed form, each as eventclient prints it.
+const std::vector<std::string> every_kind = {
+    "n:",
+    "s:plain text",
+    "s:",
+    "s:escapes \\\\ \\n \\t \\r \\x01 and, a comma",
+    "s:UTF-8 \xc3\xa9t\xc3\xa9",
+    "c:x",
+    "c:\\n",
+    "b:0",
+    "b:1",
+    "o:0",
+    "o:255",
+    "h:-32768",
+    "H:65535",
+    "l:-2147483648",
+    "l:2147483647",
+    "L:4294967295",
+    "q:-9223372036854775808",
+    "Q:18446744073709551615",
+    "f:0.1",
+    "f:3.4028235e+38",
+    "f:-1e-45",
+    "d:0.1",
+    "d:-0",
+    "d:5e-324",
+    "d:1.7976931348623157e+308",
+    "d:inf",
+    "d:-inf",
+    "d:nan",
+    "h[2]:-1,1",
+    "H[1]:7",
+    "l[3]:1,-2,3",
+    "l[0]:",
+    "L[1]:4294967295",
+    "q[2]:-1,1",
+    "Q[1]:18446744073709551615",
+    "f[2]:0.5,-0.25",
+    "d[3]:1.5,0.1,-inf",
+    "b[3]:1,0,1",
+    "c[3]:a,\\,,\\\\",
+    "o[3]:0,128,255",
+    "s[3]:a,,c\\,d",
+    "s[1]:",
+    "s[0]:",
+};
+
+class EventServiceTest : public testing::Test {
+ protected:
+  static void SetUpTestSuite() { service_ = new eventtest::EventService(); }
+  static void TearDownTestSuite() {
+    delete service_;
+    service_ = nullptr;
+  }
+
+  static eventtest::EventService& service() { return *service_; }
+
+  // eventclient with the service's ORB options, then `args`.
+  static std::vector<std::string> eventclient_argv(const eventtest::EventService& on,
+                                                   const std::vector<std::string>& args) {
+    std::vector<std::string> argv = {EVENTCLIENT_PATH};
+    for (const std::string& option : on.orb_options()) argv.push_back(option);
+    argv.insert(argv.end(), args.begin(), args.end());
+    return argv;
+  }
+  ProgramResult eventclient(const std::vector<std::string>& args, std::chrono::milliseconds limit = 60s) const {
+    return testsupport::run_program(eventclient_argv(service(), args), folder_.path(), limit);
+  }
+
+  // Runs `argv` in the background and waits (bounded) until it has written `ready_file`;
+  // a program that ends before is left for the caller to look at.
+  std::future<ProgramResult> start_connected(const std::vector<std::string>& argv, const std::string& ready_file,
+                                             std::chrono::milliseconds limit = 60s) const {
+    std::future<ProgramResult> result = std::async(std::launch::async, [argv, limit, this] {
+      return testsupport::run_program(argv, folder_.path(), limit);
+    });
+    const auto deadline = std::chrono::steady_clock::now() + 20s;
+    while (!testsupport::wait_for_file(ready_file, 20ms) && std::chrono::steady_clock::now() < deadline &&
+           result.wait_for(0ms) != std::future_status::ready) {
+    }
+    return result;
+  }
+  std::future<ProgramResult> start_pull(const std::string& channel, const std::vector<std::string>& more) const {
+    const std::string ready = folder_.file("pull-ready-" + std::to_string(++starts_));
+    std::vector<std::string> args = {"pull", channel, "--ready", ready};
+    args.insert(args.end(), more.begin(), more.end());
+    return start_connected(eventclient_argv(service(), args), ready);
+  }
+
+  ProgramResult push_values(const std::string& channel, const std::vector<std::string>& values) const {
+    std::vector<std::string> args = {"push", channel};
+    args.insert(args.end(), values.begin(), values.end());
+    return eventclient(args, 120s);
+  }
+
+  // Pushes `values` through eventclient; `consumer` must print exactly them, in order.
+  void expect_pushed_values_arrive(std::future<ProgramResult>& consumer, const std::string& channel,
+                                   const std::vector<std::string>& values) const {
+    const ProgramResult pushed = push_values(channel, values);
+    ASSERT_EQ(pushed.exit_status, 0) << pushed.err;
+    const ProgramResult r = consumer.get();
+    EXPECT_EQ(r.exit_status, 0) << r.err;
+    EXPECT_EQ(lines_of(r.out), values);
+  }
+
+  // A channel of this test's own, created through eventclient.
+  std::string create_channel(const std::vector<std::string>& options = {}) const {
+    const std::string name = testing::UnitTest::GetInstance()->current_test_info()->name();
+    std::vector<std::string> args = {"create", name};
+    args.insert(args.end(), options.begin(), options.end());
+    const ProgramResult created = eventclient(args);
+    EXPECT_EQ(created.exit_status, 0) << created.err;
+    return name;
+  }
+
+  static void expect_one_line_failure(const ProgramResult& r, const std::string& part) {
+    EXPECT_EQ(r.exit_status, 1) << r.out << r.err;
+    EXPECT_FALSE(r.timed_out);
+    ASSERT_EQ(lines_of(r.err).size(), 1u) << r.err;
+    EXPECT_EQ(r.err.rfind("eventclient: ", 0), 0u) << r.err;
+    EXPECT_NE(r.err.find(part), std::string::npos) << r.err;
+  }
+
+  static eventtest::EventService* service_;
+  testsupport::TempDir folder_;
+  mutable int starts_ = 0;
+};
+eventtest::EventService* EventServiceTest::service_ = nullptr;
+
+TEST_F(EventServiceTest, EveryValueKindPushedComesBackExactlyAndInOrder) {
+  const std::string channel = create_channel();
+  std::future<ProgramResult> pulled = start_pull(channel, {"--count", std::to_string(every_kind.size())});
+  expect_pushed_values_arrive(pulled, channel, every_kind);
+}
+
+TEST_F(EventServiceTest, ValuesInTheirShortFormsArePrintedInTheFullOne) {
+  const std::string channel = create_channel();
+  std::future<ProgramResult> pulled = start_pull(channel, {"--count", "3"});
+  ASSERT_EQ(eventclient({"push", channel, "l[]:1,2", "d:1.50", "s[]:"}).exit_status, 0);
+  const ProgramResult r = pulled.get();
+  EXPECT_EQ(lines_of(r.out), (std::vector<std::string>{"l[2]:1,2", "d:1.5", "s[0]:"})) << r.err;
+}
+
+TEST_F(EventServiceTest, OmniOrbConsumerReceivesEventclientEventsInOrder) {
+  const std::string channel = create_channel();
+  const std::vector<std::string> sent = {"n:", "s:to omniORB", "b:1", "c:q", "o:7", "h:-5", "H:5", "l:-42",
+                                         "L:42", "q:-1099511627776", "Q:1099511627776", "f:1.5", "d:0.1",
+                                         "l[3]:3,2,1", "d[2]:0.5,-2", "o[2]:0,255", "b[2]:0,1", "s[2]:x,y z",
+                                         "H[1]:9"};
+  const std::string ready = folder_.file("omni-ready");
+  std::future<ProgramResult> consumed =
+      start_connected({OMNI_EVENT_PEER_PATH, "consume", service().channel_corbaname(channel),
+                       std::to_string(sent.size()), "20000", ready},
+                      ready);
+  expect_pushed_values_arrive(consumed, channel, sent);
+}
+
+TEST_F(EventServiceTest, EventclientReceivesOmniOrbSupplierEventsInOrder) {
+  const std::string channel = create_channel();
+  // What the peer's `supply kinds` pushes, with omniORB's own (aliased) sequence types.
+  const std::vector<std::string> expected = {
+      "h:-3", "H:65535", "l:-2147483648", "L:4294967295", "q:-9223372036854775808", "Q:18446744073709551615",
+      "f:0.1", "d:1e-300", "b:1", "c:Z", "o:200", "s:from omniORB", "l[3]:1,-2,3", "s[2]:a,b c", "o[2]:0,255",
+      "d[2]:0.5,-2", "b[2]:1,0", "n:"};
+  std::future<ProgramResult> pulled = start_pull(channel, {"--count", std::to_string(expected.size())});
+  const ProgramResult supplied = testsupport::run_program(
+      {OMNI_EVENT_PEER_PATH, "supply", service().channel_corbaname(channel), "kinds"}, folder_.path(), 60s);
+  ASSERT_EQ(supplied.exit_status, 0) << supplied.err;
+  const ProgramResult r = pulled.get();
+  EXPECT_EQ(r.exit_status, 0) << r.err;
+  EXPECT_EQ(lines_of(r.out), expected);
+}
+
+// Pushed as fast as one eventclient can and pulled at the same time by two consumers of
+// either ORB: each must see all of them, in order.
+TEST_F(EventServiceTest, TenThousandEventsArriveWithoutLossAtBothConsumers) {
+  constexpr int count = 10000;
+  const std::string channel = create_channel({"--queue-length", "20000"});
+  std::vector<std::string> sent;
+  for (int i = 0; i < count; ++i) sent.push_back("l:" + std::to_string(i));
+  std::future<ProgramResult> ours = start_pull(channel, {"--count", std::to_string(count), "--timeout", "90000"});
+  const std::string ready = folder_.file("omni-ready");
+  std::future<ProgramResult> omni = start_connected(
+      {OMNI_EVENT_PEER_PATH, "consume", service().channel_corbaname(channel), std::to_string(count), "90000", ready},
+      ready, 120s);
+  const ProgramResult pushed = push_values(channel, sent);
+  ASSERT_EQ(pushed.exit_status, 0) << pushed.err;
+  for (std::future<ProgramResult>* consumer : {&ours, &omni}) {
+    const ProgramResult r = consumer->get();
+    EXPECT_EQ(r.exit_status, 0) << r.err;
+    EXPECT_TRUE(lines_of(r.out) == sent) << lines_of(r.out).size() << " lines, first \""
+                                         << (r.out.empty() ? "" : lines_of(r.out).front()) << "\"";
+  }
+}
+
+TEST_F(EventServiceTest, TryPullOnAnEmptyChannelSaysSo) {
+  const std::string channel = create_channel();
+  orb::Options options;
+  options.initial_references["NameService"] = service().naming_corbaloc();
+  CORBA_ORB orb(options, std::cout, std::clog, std::cerr);
+  const events::ChannelDirectory directory(orb);
+  const events::ProxyPullSupplier from_channel = directory.find(channel).for_consumers().obtain_pull_supplier();
+  from_channel.connect_pull_consumer();
+  EXPECT_FALSE(from_channel.try_pull().has_value());
+  EXPECT_THROW(from_channel.connect_pull_consumer(), events::AlreadyConnected);
+  from_channel.disconnect_pull_supplier();
+
+  expect_one_line_failure(eventclient({"pull", channel, "--timeout", "0"}), "no event is waiting on the channel");
+  expect_one_line_failure(eventclient({"pull", channel, "--count", "2", "--timeout", "300"}),
+                          "0 of 2 events arrived within 300 ms");
+}
+
+TEST_F(EventServiceTest, ChannelsAreCreatedListedAndDestroyedByName) {
+  const std::string channel = create_channel();
+  const ProgramResult listed = eventclient({"list"});
+  ASSERT_EQ(listed.exit_status, 0) << listed.err;
+  const std::vector<std::string> names = lines_of(listed.out);
+  EXPECT_NE(std::find(names.begin(), names.end(), channel), names.end()) << listed.out;
+  EXPECT_TRUE(std::is_sorted(names.begin(), names.end()));
+
+  expect_one_line_failure(eventclient({"create", channel}), "an event channel named '" + channel + "' exists already");
+  ASSERT_EQ(eventclient({"destroy", channel}).exit_status, 0);
+  const std::vector<std::string> after = lines_of(eventclient({"list"}).out);
+  EXPECT_EQ(std::find(after.begin(), after.end(), channel), after.end());
+  expect_one_line_failure(eventclient({"destroy", channel}), "no event channel named '" + channel + "'");
+  expect_one_line_failure(eventclient({"push", channel, "l:1"}), "no event channel named '" + channel + "'");
+  // The name is free again.
+  EXPECT_EQ(eventclient({"create", channel}).exit_status, 0);
+}
+
+TEST_F(EventServiceTest, ChannelDestroyedWhilePullingEndsWithOneClearLine) {
+  const std::string channel = create_channel();
+  std::future<ProgramResult> pulled = start_pull(channel, {"--count", "2", "--timeout", "30000"});
+  ASSERT_EQ(eventclient({"push", channel, "s:before"}).exit_status, 0);
+  ASSERT_EQ(eventclient({"destroy", channel}).exit_status, 0);
+  const ProgramResult r = pulled.get();
+  expect_one_line_failure(r, "pull " + channel + ": ");
+  EXPECT_LT(r.elapsed, 20s);
+  EXPECT_NE(r.err.find("the channel disconnected this client; it may have been destroyed"), std::string::npos)
+      << r.err;
+}
+
+struct CommandLineCase {
+  const char* name;
+  std::vector<std::string> args;
+  const char* message;
+};
+void PrintTo(const CommandLineCase& c, std::ostream* os) { *os << c.name; }
+
+class EventclientRefuses : public EventServiceTest, public testing::WithParamInterface<CommandLineCase> {};
+
+TEST_P(EventclientRefuses, WithOneLineNamingTheFault) {
+  expect_one_line_failure(eventclient(GetParam().args), GetParam().message);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    CommandLines, EventclientRefuses,
+    testing::Values(
+        CommandLineCase{"NoCommand", {}, "no command; usage: eventclient"},
+        CommandLineCase{"UnknownCommand", {"publish", "x"}, "unknown command 'publish'"},
+        CommandLineCase{"PushWithoutValues", {"push", "x"}, "push: wrong number of arguments"},
+        CommandLineCase{"UnknownOption", {"pull", "x", "--wait", "1"}, "pull: unknown option --wait"},
+        CommandLineCase{"OptionWithoutValue", {"pull", "x", "--count"}, "pull: --count needs a value"},
+        CommandLineCase{"NegativeCount", {"pull", "x", "--count", "-1"}, "--count takes a whole number"},
+        CommandLineCase{"ValueWithoutKind", {"push", "x", "42"}, "value '42': needs a kind prefix"},
+        CommandLineCase{"UnknownKind", {"push", "x", "z:1"}, "value 'z:1': unknown kind 'z'"},
+        CommandLineCase{"LongOutOfRange", {"push", "x", "l:2147483648"}, "value 'l:2147483648': out of range"},
+        CommandLineCase{"OctetOutOfRange", {"push", "x", "o:256"}, "an octet is 0 to 255"},
+        CommandLineCase{"BooleanTwo", {"push", "x", "b:2"}, "a boolean is 0 or 1"},
+        CommandLineCase{"CountMismatch", {"push", "x", "l[2]:1"}, "states 2 elements but has 1"},
+        CommandLineCase{"BadOrbOption", {"-ORBtraceLevel", "x", "list"}, "-ORBtraceLevel"}),
+    [](const testing::TestParamInfo<CommandLineCase>& info) { return std::string(info.param.name); });
+
+// A service of its own, since this test stops it.
+TEST_F(EventServiceTest, StoppedServiceEndsWithOneClearLine) {
+  eventtest::EventService own;
+  const auto run = [&](const std::vector<std::string>& args) {
+    return testsupport::run_program(eventclient_argv(own, args), folder_.path(), 60s);
+  };
+  ASSERT_EQ(run({"create", "doomed"}).exit_status, 0);
+  const std::string ready = folder_.file("pull-ready");
+  std::future<ProgramResult> pulled =
+      start_connected(eventclient_argv(own, {"pull", "doomed", "--timeout", "30000", "--ready", ready}), ready);
+  own.stop_channels();
+  // While it shuts down the service may still say its objects are gone; once it has
+  // stopped, nothing answers.
+  const ProgramResult r = pulled.get();
+  expect_one_line_failure(r, "pull doomed: the ");
+  EXPECT_TRUE(r.err.find("the event service does not answer") != std::string::npos ||
+              r.err.find("it was destroyed or its service stopped") != std::string::npos)
+      << r.err;
+  EXPECT_LT(r.elapsed, 20s);
+  expect_one_line_failure(run({"push", "doomed", "l:1"}), "push doomed: the event service does not answer");
+}
+}  // namespace
