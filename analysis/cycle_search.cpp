@@ -1,6 +1,9 @@
 #include "analysis/cycle_search.h"
 
 #include <algorithm>
+#include <functional>
+#include <queue>
+#include <utility>
 
 namespace gat {
 
@@ -10,10 +13,7 @@ CycleSearch::CycleSearch(const TearProblem& problem, const LocalDigraph& graph)
 
 std::vector<std::int32_t> CycleSearch::shortest_through(std::int32_t arc, const std::vector<char>& removed) {
   const TearArc& closing = problem_.arcs[static_cast<std::size_t>(arc)];
-  if (++stamp_ == 0) {  // wrapped: old stamps could match again
-    std::fill(seen_.begin(), seen_.end(), 0);
-    stamp_ = 1;
-  }
+  next_stamp();
   queue_.assign(1, closing.head);
   seen_[static_cast<std::size_t>(closing.head)] = stamp_;
   bool reached = closing.head == closing.tail;
@@ -41,6 +41,59 @@ std::vector<std::int32_t> CycleSearch::shortest_through(std::int32_t arc, const 
   cycle.push_back(arc);
   std::reverse(cycle.begin(), cycle.end());  // arc first, then the path back to its tail
   return cycle;
+}
+
+void CycleSearch::next_stamp() {
+  if (++stamp_ == 0) {  // wrapped: old stamps could match again
+    std::fill(seen_.begin(), seen_.end(), 0);
+    stamp_ = 1;
+  }
+}
+
+std::vector<std::vector<std::int32_t>> CycleSearch::light_cycles(const std::vector<double>& length, double below,
+                                                                 std::size_t limit) {
+  distance_.resize(static_cast<std::size_t>(problem_.node_count));
+  std::vector<std::vector<std::int32_t>> cycles;
+  using Entry = std::pair<double, std::int32_t>;
+  std::priority_queue<Entry, std::vector<Entry>, std::greater<Entry>> heap;
+  for (std::int32_t source = 0; source < problem_.node_count && cycles.size() < limit; ++source) {
+    next_stamp();
+    const auto s = static_cast<std::size_t>(source);
+    seen_[s] = stamp_;
+    distance_[s] = 0;
+    via_[s] = -1;
+    heap.push({0.0, source});
+    while (!heap.empty()) {
+      const auto [d, v] = heap.top();
+      heap.pop();
+      if (d > distance_[static_cast<std::size_t>(v)]) continue;  // stale
+      for (const Arc& out : graph_.out_arcs(v)) {
+        ++steps_;
+        const double reach = d + std::max(0.0, length[static_cast<std::size_t>(out.stream)]);
+        const auto w = static_cast<std::size_t>(out.head);
+        if (reach >= below || out.head == source) continue;
+        if (seen_[w] == stamp_ && distance_[w] <= reach) continue;
+        seen_[w] = stamp_;
+        distance_[w] = reach;
+        via_[w] = out.stream;
+        heap.push({reach, out.head});
+      }
+    }
+    for (const Arc& in : graph_.in_arcs(source)) {  // in.head is the arc's tail
+      const auto u = static_cast<std::size_t>(in.head);
+      if (seen_[u] != stamp_ || distance_[u] + std::max(0.0, length[static_cast<std::size_t>(in.stream)]) >= below) continue;
+      std::vector<std::int32_t> cycle{in.stream};
+      for (std::int32_t v = in.head; v != source;) {
+        const std::int32_t a = via_[static_cast<std::size_t>(v)];
+        cycle.push_back(a);
+        v = problem_.arcs[static_cast<std::size_t>(a)].tail;
+      }
+      std::reverse(cycle.begin(), cycle.end());
+      cycles.push_back(std::move(cycle));
+      if (cycles.size() >= limit) break;
+    }
+  }
+  return cycles;
 }
 
 std::vector<std::int32_t> CycleSearch::back_arcs(const std::vector<char>& removed) {

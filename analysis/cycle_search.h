@@ -23,15 +23,24 @@ class CycleSearch {
   // cycle left holds at least one of them, so they and `removed` tear everything.
   std::vector<std::int32_t> back_arcs(const std::vector<char>& removed);
 
+  // Cycles whose arcs' `length` (one per arc, not negative) sums to less than
+  // `below`: for every node, the shortest paths from it (Dijkstra, cut off at
+  // `below`) closed by each arc into it. At most `limit` cycles.
+  std::vector<std::vector<std::int32_t>> light_cycles(const std::vector<double>& length, double below,
+                                                      std::size_t limit);
+
   // Arcs looked at by all searches so far, for work limits.
   std::uint64_t steps() const { return steps_; }
 
  private:
+  void next_stamp();
+
   const TearProblem& problem_;
   const LocalDigraph& graph_;
   std::vector<std::uint32_t> seen_;  // stamp of the search that reached a node
   std::vector<std::int32_t> via_;    // arc that reached the node
   std::vector<std::int32_t> queue_;
+  std::vector<double> distance_;
   std::uint32_t stamp_ = 0;
   std::uint64_t steps_ = 0;
 };

@@ -1,8 +1,10 @@
 #include "analysis/exact_tearing.h"
 
 #include <algorithm>
+#include <cmath>
 #include <set>
 
+#include "analysis/cycle_relaxation.h"
 #include "analysis/cycle_search.h"
 #include "analysis/heuristic_tearing.h"
 #include "analysis/tear_costs.h"
@@ -41,6 +43,7 @@ class HittingSetLoop {
     pack_cycles();
     const std::vector<char> nothing_removed(problem_.arcs.size(), 0);
     for (std::int32_t arc : search_.back_arcs(nothing_removed)) family_.add(search_.shortest_through(arc, nothing_removed));
+    relax();
     bool only_fewer_arcs_left = false;
     while (bound_ < best_cost_ && !past(deadline_)) {
       if (!only_fewer_arcs_left && weight_proven()) {
@@ -91,6 +94,41 @@ class HittingSetLoop {
     raise_bound(bound);
   }
 
+  double seconds_left() const {
+    return std::chrono::duration<double>(deadline_ - std::chrono::steady_clock::now()).count();
+  }
+
+  // The linear relaxation over all cycles, by separation: cheap rounds that grow
+  // the family by the cycles the integer programs will need, raise the bound
+  // and, rounded, give tear sets.
+  void relax() {
+    CycleRelaxation relaxation(costs_.of_arcs(), usable_);
+    std::size_t rows = 0;
+    const std::size_t per_round = 4 * static_cast<std::size_t>(problem_.node_count) + 100;
+    while (!past(deadline_) && !weight_proven()) {
+      relaxation.add({family_.cycles().begin() + static_cast<std::ptrdiff_t>(rows), family_.cycles().end()});
+      rows = family_.size();
+      if (!relaxation.solve(seconds_left())) break;
+      const double objective = relaxation.objective();
+      raise_bound(static_cast<std::int64_t>(std::ceil(objective - 1e-6 * std::max(1.0, objective))));
+      const std::vector<double> x = relaxation.solution();
+      std::vector<char> torn(problem_.arcs.size(), 0);
+      for (std::size_t a = 0; a < x.size(); ++a) torn[a] = usable_[a] && x[a] >= 0.5;
+      complete_and_consider(torn);
+      for (auto& cycle : search_.light_cycles(x, 1 - 1e-6, per_round)) family_.add(std::move(cycle));
+      if (family_.size() == rows) break;  // no cycle left that the relaxation misses
+    }
+  }
+
+  // Adds back arcs to `torn` until it tears every cycle, improves it by local
+  // search and keeps it if it is the best so far.
+  void complete_and_consider(std::vector<char>& torn) {
+    for (std::int32_t arc : search_.back_arcs(torn)) torn[static_cast<std::size_t>(arc)] = 1;
+    HeuristicOptions repair;
+    repair.window = 8;
+    consider(improve_tear_set(problem_, torn, repair));
+  }
+
   // One integer program and what follows from its answer; false when the
   // deadline stopped it.
   bool round() {
@@ -106,10 +144,7 @@ class HittingSetLoop {
       return answer.optimal;
     }
     for (std::int32_t arc : back) family_.add(search_.shortest_through(arc, torn));
-    for (std::int32_t arc : back) torn[static_cast<std::size_t>(arc)] = 1;
-    HeuristicOptions repair;
-    repair.window = 8;
-    consider(improve_tear_set(problem_, torn, repair));
+    complete_and_consider(torn);
     return true;
   }
 

@@ -11,8 +11,10 @@
 //    beat the best one known.
 // It stops when the lower bound meets the cost of the best tear set, or at the
 // deadline. Before the first integer program a packing of cycles gives a cheap
-// bound, which already closes easy subproblems. Costs come from TearCosts, so the
-// comparison is exact.
+// bound, which already closes easy subproblems, and the linear relaxation over
+// all cycles is solved by separation (cycle_relaxation.h): its cycles seed the
+// family, its optimum raises the bound and its rounded solutions give tear sets.
+// Costs come from TearCosts, so the comparison is exact.
 //
 // The certificate is the family whose hitting-set optimum gave the bound: any
 // tear set hits every cycle in it, so none weighs less than `lower_bound`.

@@ -125,6 +125,12 @@ HittingSetAnswer least_cost_hitting_set(const std::vector<std::int64_t>& cost, c
   Cbc_setLogLevel(model, 0);
   Cbc_setParameter(model, "log", "0");
   Cbc_setParameter(model, "slog", "0");
+  // Cycle rows defeat CBC's cut generators and primal heuristics, and strong
+  // branching costs more than it saves: plain branch and bound on the LP bound
+  // is several times faster on these programs.
+  Cbc_setParameter(model, "cuts", "off");
+  Cbc_setParameter(model, "heuristicsOnOff", "off");
+  Cbc_setParameter(model, "strongBranching", "0");
   Cbc_setParameter(model, "timeMode", "elapsed");
   Cbc_setMaximumSeconds(model, seconds);
   Cbc_setCutoff(model, static_cast<double>(cutoff) - 0.5);  // strictly below the cutoff

@@ -1,6 +1,6 @@
 // Tearing: least-weight tear sets per partition, the torn and not-torn
-// properties, the exact search against brute force, and the heuristic beyond the
-// exact limit.
+// properties, the exact search and its certificate against brute force, and the
+// time budget.
 #include <gtest/gtest.h>
 
 #include <random>
@@ -12,6 +12,7 @@
 #include "analysis/tearing.h"
 #include "analysis/unit_graph.h"
 #include "flowsheets.h"
+#include "tear_checks.h"
 
 namespace {
 
@@ -191,54 +192,37 @@ std::vector<Stream> random_flowsheet(const RandomCase& c) {
   std::mt19937 random(c.seed);
   std::uniform_int_distribution<int> unit(1, c.units);
   std::uniform_int_distribution<int> weight(0, 4);  // small range: many ties and zero weights
+  const double tenths = c.seed % 2 ? 1.0 : 10.0;    // even seeds: tenths, compared as decimals
   std::bernoulli_distribution fixed(0.15);
   std::vector<Stream> streams;
   for (int i = 1; i <= c.streams; ++i) {
-    Stream s = stream(i, unit(random), unit(random), weight(random));
+    Stream s = stream(i, unit(random), unit(random), weight(random) / tenths);
     s.not_torn = fixed(random);
     streams.push_back(s);
   }
   return streams;
 }
 
-// Least weight over all subsets that leave no cycle; negative when none does.
-double brute_force_least_weight(const std::vector<Stream>& streams) {
-  double best = -1;
-  const std::size_t n = streams.size();
-  for (std::uint32_t mask = 0; mask < (1u << n); ++mask) {
-    std::vector<StreamId> cut;
-    double weight = 0;
-    bool allowed = true;
-    for (std::size_t i = 0; i < n; ++i) {
-      if ((mask >> i) & 1u) {
-        if (streams[i].not_torn) allowed = false;
-        cut.push_back(streams[i].id);
-        weight += streams[i].weight;
-      }
-    }
-    if (!allowed || (best >= 0 && weight >= best)) continue;
-    if (flowsheets::leaves_no_cycle(streams, cut)) best = weight;
-  }
-  return best;
-}
-
 class RandomAgainstBruteForce : public ::testing::TestWithParam<RandomCase> {};
 
 TEST_P(RandomAgainstBruteForce, ExactMatchesAndHeuristicIsValid) {
   const std::vector<Stream> streams = random_flowsheet(GetParam());
-  const double least = brute_force_least_weight(streams);
+  const double least = tear_checks::least_tear_weight(streams);
   if (least < 0) {
     EXPECT_THROW(tear(streams), gat::ModelError);
     return;
   }
   const gat::TearingResult exact = tear(streams);
   EXPECT_TRUE(exact.proven_minimal);
-  EXPECT_DOUBLE_EQ(exact.total_weight, least);
+  EXPECT_NEAR(exact.total_weight, least, 1e-9);  // decimal weights: sums in another order
+  EXPECT_EQ(exact.lower_bound, exact.total_weight);
   EXPECT_TRUE(flowsheets::leaves_no_cycle(streams, exact.torn));
+  EXPECT_EQ(tear_checks::cycle_faults(streams, exact), "");
+  EXPECT_NEAR(tear_checks::certified_least_weight(streams, exact), exact.total_weight, 1e-9);
 
   const gat::TearingResult heuristic = tear(streams, no_time());
   EXPECT_TRUE(flowsheets::leaves_no_cycle(streams, heuristic.torn));
-  EXPECT_GE(heuristic.total_weight, least);
+  EXPECT_GE(heuristic.total_weight, least - 1e-9);
   for (const Stream& s : streams) {
     if (s.not_torn) {
       EXPECT_EQ(std::count(heuristic.torn.begin(), heuristic.torn.end(), s.id), 0) << "not-torn stream " << s.id;

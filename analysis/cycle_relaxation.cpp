@@ -1,0 +1,63 @@
+#include "analysis/cycle_relaxation.h"
+
+#include <Clp_C_Interface.h>
+
+#include <limits>
+
+namespace gat {
+
+struct CycleRelaxation::Model {
+  struct Deleter {
+    void operator()(Clp_Simplex* simplex) const { Clp_deleteModel(simplex); }
+  };
+  std::unique_ptr<Clp_Simplex, Deleter> simplex{Clp_newModel()};
+};
+
+CycleRelaxation::CycleRelaxation(const std::vector<std::int64_t>& cost, const std::vector<char>& usable)
+    : model_(std::make_unique<Model>()), usable_(usable) {
+  const std::size_t columns = cost.size();
+  const std::vector<CoinBigIndex> start(columns + 1, 0);
+  std::vector<double> lower(columns, 0.0), upper(columns, 1.0), objective(columns, 0.0);
+  for (std::size_t a = 0; a < columns; ++a) {
+    if (!usable[a]) upper[a] = 0;
+    objective[a] = static_cast<double>(cost[a]);
+  }
+  Clp_Simplex* simplex = model_->simplex.get();
+  Clp_setLogLevel(simplex, 0);
+  Clp_loadProblem(simplex, static_cast<int>(columns), 0, start.data(), nullptr, nullptr, lower.data(), upper.data(),
+                  objective.data(), nullptr, nullptr);
+}
+
+CycleRelaxation::~CycleRelaxation() = default;
+
+void CycleRelaxation::add(const std::vector<std::vector<std::int32_t>>& cycles) {
+  if (cycles.empty()) return;
+  std::vector<CoinBigIndex> starts{0};
+  std::vector<int> columns;
+  for (const auto& cycle : cycles) {
+    for (std::int32_t a : cycle) {
+      if (usable_[static_cast<std::size_t>(a)]) columns.push_back(a);
+    }
+    starts.push_back(static_cast<CoinBigIndex>(columns.size()));
+  }
+  const std::vector<double> elements(columns.size(), 1.0), lower(cycles.size(), 1.0),
+      upper(cycles.size(), std::numeric_limits<double>::max());
+  Clp_addRows(model_->simplex.get(), static_cast<int>(cycles.size()), lower.data(), upper.data(), starts.data(),
+              columns.data(), elements.data());
+}
+
+bool CycleRelaxation::solve(double seconds) {
+  Clp_Simplex* simplex = model_->simplex.get();
+  Clp_setMaximumSeconds(simplex, seconds);
+  Clp_dual(simplex, 0);
+  return Clp_isProvenOptimal(simplex) != 0;
+}
+
+double CycleRelaxation::objective() const { return Clp_objectiveValue(model_->simplex.get()); }
+
+std::vector<double> CycleRelaxation::solution() const {
+  const double* x = Clp_getColSolution(model_->simplex.get());
+  return std::vector<double>(x, x + usable_.size());
+}
+
+}  // namespace gat

@@ -1,0 +1,115 @@
+// Exact tearing on digraph families with fixed seeds: for each graph the time to
+// a proven optimum (or the gap when the budget runs out), the peak heap, and how
+// far the answers without a proof come from the optimum: the heuristic alone
+// (budget 0) and the best tear set after a short budget.
+//
+//   build/bin/tearing_bench [--benchmark_filter=DeBruijn] 
+//   TEARING_BUDGET_MS=10000 build/bin/tearing_bench   (default 60000, the component's)
+//   TEARING_SHORT_MS=1000                               (the short budget, default 1000)
+//
+// Counters: proven (1/0), weight, bound, gap_%, heuristic_excess_% and
+// short_excess_% (against the proven weight; -1 where nothing is proven),
+// programs (integer programs solved), cycles (in the certificate), peak_MB.
+#include <benchmark/benchmark.h>
+
+#include <cstdlib>
+#include <functional>
+#include <string>
+
+#include "allocation_meter.h"
+#include "analysis/partitioning.h"
+#include "analysis/tearing.h"
+#include "analysis/unit_graph.h"
+#include "generated_flowsheet.h"
+#include "tearing_families.h"
+
+namespace {
+
+std::chrono::milliseconds budget_from(const char* variable, long fallback) {
+  const char* text = std::getenv(variable);
+  return std::chrono::milliseconds(text ? std::strtol(text, nullptr, 10) : fallback);
+}
+
+double megabytes(std::size_t bytes) { return static_cast<double>(bytes) / (1024.0 * 1024.0); }
+
+gat::TearingResult tear_within(const std::vector<gat::Stream>& streams, const gat::UnitGraph& graph,
+                               const gat::Partitioning& partitioning, std::chrono::milliseconds budget) {
+  gat::TearingOptions options;
+  options.time_budget = budget;
+  return gat::tear(streams, graph, partitioning, options);
+}
+
+double excess_percent(double weight, const gat::TearingResult& proven) {
+  if (!proven.proven_minimal) return -1;
+  if (proven.total_weight == 0) return weight == 0 ? 0 : 100;
+  return (weight / proven.total_weight - 1) * 100;
+}
+
+void tear_graph(benchmark::State& state, const std::function<std::vector<gat::Stream>()>& make) {
+  const std::vector<gat::Stream> streams = make();
+  const gat::UnitGraph graph(streams);
+  const gat::Partitioning partitioning(graph);
+  gat::TearingResult result;
+  std::size_t peak = 0;
+  for (auto _ : state) {
+    bench::reset_peak();
+    const std::size_t before = bench::live_bytes();
+    result = tear_within(streams, graph, partitioning, budget_from("TEARING_BUDGET_MS", 60'000));
+    peak = std::max(peak, bench::peak_bytes() - before);
+  }
+  const gat::TearingResult heuristic = tear_within(streams, graph, partitioning, std::chrono::milliseconds(0));
+  const gat::TearingResult short_run = tear_within(streams, graph, partitioning, budget_from("TEARING_SHORT_MS", 1'000));
+  state.counters["streams"] = static_cast<double>(streams.size());
+  state.counters["proven"] = result.proven_minimal;
+  state.counters["weight"] = result.total_weight;
+  state.counters["bound"] = result.lower_bound;
+  state.counters["gap_%"] = result.gap_percent();
+  state.counters["heuristic_excess_%"] = excess_percent(heuristic.total_weight, result);
+  state.counters["short_excess_%"] = excess_percent(short_run.total_weight, result);
+  state.counters["programs"] = result.integer_programs;
+  state.counters["cycles"] = static_cast<double>(result.certificate.cycles.size());
+  state.counters["peak_MB"] = megabytes(peak);
+}
+
+void add(const std::string& name, std::function<std::vector<gat::Stream>()> make) {
+  benchmark::RegisterBenchmark(name.c_str(), [make](benchmark::State& state) { tear_graph(state, make); })
+      ->Iterations(1)
+      ->UseRealTime()
+      ->Unit(benchmark::kMillisecond);
+}
+
+void register_families() {
+  for (std::int32_t degree = 3; degree <= 7; ++degree) {
+    for (std::int32_t n : {100, 110, 120}) {
+      const std::string size = "/n:" + std::to_string(n) + "/d:" + std::to_string(degree);
+      add("DeBruijn" + size, [=] { return bench::de_bruijn(n, degree); });
+      add("ImaseItoh" + size, [=] { return bench::imase_itoh(n, degree); });
+    }
+  }
+  for (std::int32_t units : {100, 300, 1000}) {
+    for (std::int32_t per_unit : {15, 20}) {
+      const std::int32_t streams = units * per_unit / 10;
+      add("SparseRandom/n:" + std::to_string(units) + "/m:" + std::to_string(streams),
+          [=] { return bench::sparse_random(units, streams, 1); });
+    }
+  }
+  for (std::int32_t units : {16, 20, 24, 28, 34}) {
+    add("Tournament/n:" + std::to_string(units), [=] { return bench::tournament(units, 1); });
+  }
+  for (std::int32_t streams : {50, 100, 150, 200}) {
+    for (std::uint32_t seed = 1; seed <= 5; ++seed) {
+      add("RandomFlowsheet/streams:" + std::to_string(streams) + "/seed:" + std::to_string(seed),
+          [=] { return bench::small_cyclic_flowsheet(streams * 2 / 5, streams, seed); });
+    }
+  }
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  register_families();
+  benchmark::Initialize(&argc, argv);
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return 0;
+}

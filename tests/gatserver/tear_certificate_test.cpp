@@ -1,0 +1,127 @@
+// Exact tearing on a table of small shapes, weighted and unweighted, with the
+// torn and not-torn properties, self-loops and parallel streams: the least weight
+// against brute force, and the certificate checked on its own (real cycles, a
+// bound that no subset of streams undercuts, equal to the weight).
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "analysis/partitioning.h"
+#include "analysis/tearing.h"
+#include "analysis/unit_graph.h"
+#include "flowsheets.h"
+#include "tear_checks.h"
+
+namespace {
+
+using flowsheets::not_torn;
+using flowsheets::stream;
+using flowsheets::torn;
+using gat::Stream;
+using gat::StreamId;
+
+gat::TearingResult tear(const std::vector<Stream>& streams) {
+  const gat::UnitGraph graph(streams);
+  const gat::Partitioning partitioning(graph);
+  return gat::tear(streams, graph, partitioning);
+}
+
+struct Shape {
+  std::string name;
+  std::vector<Stream> streams;
+  std::vector<StreamId> expected;  // empty: only the weight is checked
+};
+
+std::ostream& operator<<(std::ostream& os, const Shape& s) { return os << s.name; }
+
+std::vector<Stream> complete_digraph(gat::UnitId units, bool weighted) {
+  std::vector<Stream> streams;
+  StreamId id = 1;
+  for (gat::UnitId a = 1; a <= units; ++a) {
+    for (gat::UnitId b = 1; b <= units; ++b) {
+      if (a != b) streams.push_back(stream(id++, a, b, weighted ? 1.0 + (a * 3 + b) % 5 : 1.0));
+    }
+  }
+  return streams;
+}
+
+std::vector<Shape> shapes() {
+  return {
+      {"TwoCycle", {stream(1, 1, 2), stream(2, 2, 1, 2.0)}, {1}},
+      {"CompleteDigraphOn4", complete_digraph(4, false), {}},
+      {"CompleteDigraphOn4Weighted", complete_digraph(4, true), {}},
+      // Two parallel streams 1->2 (1 each) against the one stream back (3).
+      {"ParallelStreamsAreTornTogether", {stream(1, 1, 2), stream(2, 1, 2), stream(3, 2, 1, 3.0)}, {1, 2}},
+      {"ParallelStreamsOutweighTheWayBack", {stream(1, 1, 2, 2.0), stream(2, 1, 2, 2.0), stream(3, 2, 1, 3.0)}, {3}},
+      {"SelfLoopInsideACycle", {stream(1, 1, 2), stream(2, 2, 2, 0.5), stream(3, 2, 3, 2.0), stream(4, 3, 1, 3.0)}, {1, 2}},
+      // The not-torn stream 2 makes the cheap way out impossible.
+      {"NotTornStreamForcesTheDearerTear",
+       {stream(1, 1, 2, 5.0), not_torn(stream(2, 2, 3, 0.0)), stream(3, 3, 1, 4.0), stream(4, 3, 2, 1.0)},
+       {3, 4}},
+      {"TornStreamOpensOneOfTwoCycles",
+       {torn(stream(1, 1, 2, 2.0)), stream(2, 2, 1, 1.0), stream(3, 2, 3, 1.0), stream(4, 3, 2, 0.5)},
+       {1, 4}},
+      // 0.1 + 0.7 is 0.7999999999999999 in doubles, 0.8 in the decimals the user
+      // gave: a tie, which the single stream wins.
+      {"DecimalTieGoesToFewerStreams",
+       {stream(1, 1, 2, 0.1), stream(2, 2, 3, 0.8), stream(3, 3, 1, 5.0), stream(4, 3, 4, 0.7), stream(5, 4, 2, 5.0)},
+       {2}},
+      {"ZeroWeightsAmongPositive",
+       {stream(1, 1, 2, 0.0), stream(2, 2, 3, 1.0), stream(3, 3, 1, 1.0), stream(4, 3, 2, 0.0), stream(5, 2, 1, 2.0)},
+       {}},
+      {"BinaryFractions",
+       {stream(1, 1, 2, 0.375), stream(2, 2, 3, 0.5), stream(3, 3, 1, 0.125), stream(4, 3, 2, 0.25), stream(5, 1, 3, 1.0)},
+       {}},
+      // Two cycles joined only through a chain of units with one input each.
+      {"ChainsBetweenCycles",
+       {stream(1, 1, 2, 3.0), stream(2, 2, 3, 2.0), stream(3, 3, 4, 4.0), stream(4, 4, 1, 2.5), stream(5, 3, 5, 1.0),
+        stream(6, 5, 6, 1.5), stream(7, 6, 2, 2.0), not_torn(stream(8, 4, 6, 1.0))},
+       {}},
+  };
+}
+
+class ExactShapes : public ::testing::TestWithParam<Shape> {};
+
+TEST_P(ExactShapes, MatchBruteForceWithACertificateThatHolds) {
+  const std::vector<Stream> streams = flowsheets::sorted(GetParam().streams);
+  const gat::TearingResult result = tear(streams);
+  const double least = tear_checks::least_tear_weight(streams);
+  ASSERT_GE(least, 0.0);
+  EXPECT_TRUE(result.proven_minimal);
+  EXPECT_TRUE(result.exact_weights);
+  EXPECT_NEAR(result.total_weight, least, 1e-12);
+  EXPECT_EQ(result.lower_bound, result.total_weight);
+  EXPECT_EQ(result.gap_percent(), 0.0);
+  if (!GetParam().expected.empty()) {
+    EXPECT_EQ(result.torn, GetParam().expected);
+  }
+  EXPECT_TRUE(flowsheets::leaves_no_cycle(streams, result.torn));
+  for (const Stream& s : streams) {
+    const bool is_torn = std::count(result.torn.begin(), result.torn.end(), s.id) > 0;
+    EXPECT_TRUE(is_torn || !s.torn) << "torn stream " << s.id << " was kept";
+    EXPECT_TRUE(!is_torn || !s.not_torn) << "not-torn stream " << s.id << " was torn";
+  }
+  EXPECT_EQ(tear_checks::cycle_faults(streams, result), "");
+  EXPECT_NEAR(tear_checks::certified_least_weight(streams, result), result.lower_bound, 1e-12);
+}
+
+INSTANTIATE_TEST_SUITE_P(Shapes, ExactShapes, ::testing::ValuesIn(shapes()),
+                         [](const auto& info) { return info.param.name; });
+
+// Weights with no short exact form are compared rounded down: the tear set is
+// still the least, but the bound may fall a hair short and says so.
+TEST(ExactTearing, ArbitraryRealWeightsGiveATightBoundNotAProof) {
+  const std::vector<Stream> streams = {stream(1, 1, 2, 1.0 / 3), stream(2, 2, 3, std::acos(-1.0)),
+                                       stream(3, 3, 1, std::sqrt(2.0)), stream(4, 3, 2, 1.0 / 7),
+                                       stream(5, 2, 1, std::exp(1.0))};
+  const gat::TearingResult result = tear(streams);
+  EXPECT_FALSE(result.exact_weights);
+  EXPECT_FALSE(result.time_budget_reached);
+  EXPECT_NEAR(result.total_weight, tear_checks::least_tear_weight(streams), 1e-12);
+  EXPECT_LE(result.lower_bound, result.total_weight);
+  EXPECT_GT(result.lower_bound, result.total_weight - 1e-6);
+  EXPECT_EQ(tear_checks::cycle_faults(streams, result), "");
+  EXPECT_GE(tear_checks::certified_least_weight(streams, result), result.lower_bound);
+}
+
+}  // namespace
