@@ -87,28 +87,13 @@ class Proxy : public virtual CORBA_Object, public virtual Bases... {
 template <class X>
 constexpr bool is_proxy_v = std::is_base_of_v<CORBA_Object, X> && !std::is_same_v<X, CORBA_Object>;
 
-struct ReleaseReference {
-  void operator()(CORBA_Object* reference) const { CORBA::release(reference); }
-};
-
-// Owns one reference to an X (the contract's X_var); a copy holds a duplicate.
+// Owns one reference to an X (the contract's X_var); a copy holds a duplicate. A
+// class of its own, so that the reference transfers below match only proxy holders.
 template <class X>
-class ProxyVar : public CORBA::_var, public orb::Holder<X, ReleaseReference> {
-  using Base = orb::Holder<X, ReleaseReference>;
-
+class ProxyVar : public orb::ReferenceHolder<X> {
  public:
-  using Base::Base;
-  ProxyVar() = default;
-  ProxyVar(const ProxyVar& other) : Base(X::_duplicate(other.in())) {}
-  ProxyVar& operator=(X* adopted) {
-    Base::operator=(adopted);
-    return *this;
-  }
-  ProxyVar& operator=(const ProxyVar& other) {
-    if (this != &other) Base::operator=(X::_duplicate(other.in()));
-    return *this;
-  }
-  operator X*() const { return this->in(); }
+  using orb::ReferenceHolder<X>::ReferenceHolder;
+  using orb::ReferenceHolder<X>::operator=;
 };
 }  // namespace gat
 

@@ -25,6 +25,7 @@
 #include "gatstubs/text_output.h"
 #include "gatstubs/types.h"
 #include "orb/corba.h"
+#include "orb/wire/holder.h"
 
 namespace gat {
 // `Variant` tells apart sequence classes the contract declares separately over the

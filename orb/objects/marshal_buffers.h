@@ -10,6 +10,7 @@
 #include "orb/transport/message_reader.h"
 #include "orb/wire/cdr.h"
 #include "orb/wire/exceptions.h"
+#include "orb/wire/holder.h"
 
 namespace orb {
 struct RequestContext;  // what the invocation needs to send a request (request.h)

@@ -151,30 +151,7 @@ CORBA_Boolean CORBA_Object::_non_existent() const {
   }
 }
 
-CORBA_Object_var::~CORBA_Object_var() { CORBA::release(p_); }
-
-CORBA_Object_var& CORBA_Object_var::operator=(CORBA_Object* adopted) {
-  if (adopted != p_) {
-    CORBA::release(p_);
-    p_ = adopted;
-  }
-  return *this;
-}
-
-CORBA_Object_var& CORBA_Object_var::operator=(const CORBA_Object_var& other) {
-  if (&other != this) {
-    CORBA_Object* copy = CORBA_Object::_duplicate(other.p_);
-    CORBA::release(p_);
-    p_ = copy;
-  }
-  return *this;
-}
-
-CORBA_Object* CORBA_Object_var::_retn() {
-  CORBA_Object* p = p_;
-  p_ = nullptr;
-  return p;
-}
+void orb::ReleaseReference::operator()(CORBA_Object* reference) const { CORBA::release(reference); }
 
 ORBostream& operator<<(ORBostream& out, const CORBA_Object* obj) {
   const orb::Ior& ior = obj != nullptr && obj->_binding() ? obj->_binding()->ior() : nil_ior();

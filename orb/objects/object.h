@@ -16,6 +16,7 @@
 #include <string>
 
 #include "orb/wire/cdr.h"
+#include "orb/wire/holder.h"
 #include "orb/wire/types.h"
 
 namespace orb {
@@ -98,22 +99,40 @@ class CORBA_Object {
 
 using CORBA_Object_ptr = CORBA_Object*;
 
-// Owns one reference; assigning releases the old one.
-class CORBA_Object_var : public CORBA::_var {
- public:
-  CORBA_Object_var() = default;
-  CORBA_Object_var(CORBA_Object* adopted) : p_(adopted) {}
-  CORBA_Object_var(const CORBA_Object_var& other) : p_(CORBA_Object::_duplicate(other.p_)) {}
-  ~CORBA_Object_var();
-  CORBA_Object_var& operator=(CORBA_Object* adopted);
-  CORBA_Object_var& operator=(const CORBA_Object_var& other);
-  CORBA_Object* operator->() const { return p_; }
-  operator CORBA_Object*() const { return p_; }
-  CORBA_Object* in() const { return p_; }
-  CORBA_Object* _retn();
+namespace orb {
+// Gives up one reference (CORBA::release): the release of every reference holder.
+struct ReleaseReference {
+  static constexpr bool counts_references = true;
+  void operator()(CORBA_Object* reference) const;
+};
 
- private:
-  CORBA_Object* p_ = nullptr;
+// Owns one reference to a T, CORBA_Object or a proxy class of a contract (anything
+// with a static T::_duplicate): assigning adopts, a copy holds a duplicate.
+template <class T>
+class ReferenceHolder : public CORBA::_var, public Holder<T, ReleaseReference> {
+  using Base = Holder<T, ReleaseReference>;
+
+ public:
+  using Base::Base;
+  ReferenceHolder() = default;
+  ReferenceHolder(const ReferenceHolder& other) : Base(T::_duplicate(other.in())) {}
+  ReferenceHolder& operator=(T* adopted) {
+    Base::operator=(adopted);
+    return *this;
+  }
+  ReferenceHolder& operator=(const ReferenceHolder& other) {
+    if (this != &other) Base::operator=(T::_duplicate(other.in()));
+    return *this;
+  }
+  operator T*() const { return this->in(); }
+};
+}  // namespace orb
+
+// Owns one reference; assigning releases the old one.
+class CORBA_Object_var : public orb::ReferenceHolder<CORBA_Object> {
+ public:
+  using ReferenceHolder::ReferenceHolder;
+  using ReferenceHolder::operator=;
 };
 
 // Writes the reference as an IOR (nil: empty type id, no profile).

@@ -32,48 +32,6 @@ namespace orb {
 class TextPrinter;  // the printed form of a text ORBostream (text_printer.h)
 class TextScanner;  // and of a text ORBistream
 constexpr bool host_little_endian = __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__;
-
-// Owns one object and gives it up through `Release` (which also takes null) when
-// the holder goes or is given another; the base of every owning holder, the
-// contract library's `_var` classes among them.
-template <class T, class Release>
-class Holder {
- public:
-  Holder() = default;
-  Holder(T* adopted) : p_(adopted) {}
-  Holder(const Holder&) = delete;
-  Holder& operator=(const Holder&) = delete;
-  ~Holder() { Release()(p_); }
-  Holder& operator=(T* adopted) {
-    if (adopted != p_) {
-      Release()(p_);
-      p_ = adopted;
-    }
-    return *this;
-  }
-  T* operator->() const { return p_; }
-  T* in() const { return p_; }
-  // Gives up ownership.
-  T* _retn() {
-    T* p = p_;
-    p_ = nullptr;
-    return p;
-  }
-
- private:
-  T* p_ = nullptr;
-};
-
-// A holder that deletes what it owns and converts to the plain pointer: the holder
-// the contract uses for request and reply buffers.
-template <class T>
-class OwningHolder : public Holder<T, std::default_delete<T>> {
- public:
-  using Holder<T, std::default_delete<T>>::Holder;
-  using Holder<T, std::default_delete<T>>::operator=;
-  T& operator*() const { return *this->in(); }
-  operator T*() const { return this->in(); }
-};
 }  // namespace orb
 
 class ORBostream {

@@ -94,6 +94,32 @@ TEST_F(Narrowing, ToAKindTheTypeIdDoesNotNameAsksOnceAndCallsTheSameObject) {
                                              "AnalysisTypedTearing GetTornStreams"));
 }
 
+// A narrowing of a reference-counted proxy hands back the pointer a holder may
+// already hold: adopting it again must give up the count it held, not keep both.
+TEST_F(Narrowing, RepeatedIntoOneHolderKeepsTheCounts) {
+  // Narrowed locally (the same proxy) and remotely (a proxy the analysis keeps).
+  for (const char* object : {"ICapeNumericTearing", "AnalysisTypedTearing"}) {
+    SCOPED_TRACE(object);
+    ICapeNumericAnalysis_var analysis = create_analysis(object);
+    const CORBA_Object* analysis_part = analysis.in();
+    const CORBA_ULong before = analysis_part->_ref_count();
+    ICapeNumericTearing_var tearing = ICapeNumericTearing::_narrow(analysis.in());
+    ASSERT_FALSE(CORBA::is_nil(tearing.in()));
+    const CORBA_Object* tearing_part = tearing.in();
+    const CORBA_ULong tearing_count = tearing_part->_ref_count();
+    const CORBA_ULong analysis_count = analysis_part->_ref_count();
+
+    for (int i = 0; i < 50; ++i) tearing = ICapeNumericTearing::_narrow(analysis.in());
+    EXPECT_EQ(tearing_part->_ref_count(), tearing_count);
+    EXPECT_EQ(analysis_part->_ref_count(), analysis_count);
+    for (int i = 0; i < 50; ++i) tearing = ICapeNumericTearing::_duplicate(tearing);
+    EXPECT_EQ(tearing_part->_ref_count(), tearing_count);
+
+    tearing = ICapeNumericTearing::_nil();
+    EXPECT_EQ(analysis_part->_ref_count(), before);
+  }
+}
+
 TEST_F(Narrowing, ToAnInterfaceTheObjectIsNotGivesNil) {
   ICapeNumericPartitioning_var partitioning = proxy<ICapeNumericPartitioning>("ICapeNumericPartitioning");
   ICapeNumericTearing_var tearing = ICapeNumericTearing::_narrow(partitioning.in());

@@ -88,7 +88,7 @@ TEST(ObjectVar, AdoptsCopiesByDuplicatingAndReleasesOnReassignment) {
     EXPECT_EQ(first->_ref_count(), 2u);
     b = b;  // self-assignment keeps the reference
     EXPECT_EQ(first->_ref_count(), 2u);
-    a = a.in();  // adopting the pointer already held changes nothing
+    for (int i = 0; i < 10; ++i) a = CORBA_Object::_duplicate(a);  // adopts one count, gives up the one it held
     EXPECT_EQ(first->_ref_count(), 2u);
     b = TestProxy::_factory();
     EXPECT_EQ(first->_ref_count(), 1u);
