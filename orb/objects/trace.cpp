@@ -6,6 +6,7 @@
 #include "orb/wire/giop.h"
 #include "orb/objects/environment.h"
 #include "orb/objects/request.h"
+#include "orb/wire/safe_text.h"
 
 namespace orb {
 namespace {
@@ -13,6 +14,9 @@ std::mutex& log_mutex() {
   static std::mutex m;
   return m;
 }
+
+// The host comes from a reference a peer may have sent: never raw onto the console.
+std::string shown_endpoint(const RequestContext& request) { return safe_line(request.endpoint()); }
 }  // namespace
 
 RequestTrace::RequestTrace(const Environment& environment, const RequestContext& request)
@@ -24,13 +28,13 @@ RequestTrace::RequestTrace(const Environment& environment, const RequestContext&
 
 void RequestTrace::sent(const unsigned char* data, std::size_t size) const {
   if (level_ >= 2) {
-    write("orb: sent to " + request_.endpoint() + ": " + giop::hex_dump(data, size));
+    write("orb: sent to " + shown_endpoint(request_) + ": " + giop::hex_dump(data, size));
   }
 }
 
 void RequestTrace::received(const unsigned char* data, std::size_t size) const {
   if (level_ >= 2) {
-    write("orb: received from " + request_.endpoint() + ": " + giop::hex_dump(data, size));
+    write("orb: received from " + shown_endpoint(request_) + ": " + giop::hex_dump(data, size));
   }
 }
 
@@ -41,7 +45,7 @@ void RequestTrace::finish(const std::string& outcome) {
   finished_ = true;
   const auto elapsed =
       std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - start_).count();
-  write("orb: " + request_.operation + " " + request_.endpoint() + " request " +
+  write("orb: " + request_.operation + " " + shown_endpoint(request_) + " request " +
         std::to_string(request_.request_id) + " " + outcome + " " + std::to_string(elapsed) + " us\n");
 }
 

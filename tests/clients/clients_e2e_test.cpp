@@ -28,6 +28,7 @@ enum class Trader {
   ByteOrderMark,        // a UTF-8 byte-order mark, then the reference
   NulAfterReference,    // the reference, a NUL and more text in the same token
   EscapeInReference,    // an ESC sequence inside the token
+  C1ControlToken,       // a token the ORB refuses, holding a UTF-8 encoded C1 control (CSI)
 };
 
 // Stands in an expected message for the length of the server's reference text.
@@ -85,6 +86,10 @@ std::vector<ClientCase> client_cases() {
        "", {}},
       {"EscapeSequenceInsideTheToken", "partclient", {}, Trader::EscapeInReference, 1, "",
        "Trader File Error: the reference in Trader.txt holds the control byte 0x1b at offset 4\n", "", {}},
+      {"OrbQuotesARefusedTokenEscaped", "tearclient", {}, Trader::C1ControlToken, 1, "",
+       "CORBA_BAD_PARAM (minor 0, completed NO): string_to_object: \"\\xc2\\x9b2Jnot-a-reference\" is not a "
+       "reference (IOR:, corbaloc: or corbaname: expected)\n",
+       "", {}},
       {"VersionNumberFails", "tearclient",
        {"GetVersionNumber=cape:CapeUNKNOWN:2:0:ICapeUtilityIdentification:GetVersionNumber:no version:help.txt"},
        Trader::FromServer, 1, expected::banner_through_name(identity()),
@@ -181,7 +186,8 @@ TEST_P(ClientRun, MatchesExpectedConsoleAndRequests) {
   const std::string trader = dir.file("Trader.txt");
 
   std::unique_ptr<testsupport::ServerProcess> server;
-  const bool needs_server = c.trader != Trader::Missing && c.trader != Trader::Empty && c.trader != Trader::TooLong;
+  const bool needs_server = c.trader != Trader::Missing && c.trader != Trader::Empty && c.trader != Trader::TooLong &&
+                            c.trader != Trader::C1ControlToken;
   if (needs_server) {
     server = std::make_unique<testsupport::ServerProcess>(server_command(c), dir.path(), dir.file("server.out"));
     ASSERT_TRUE(testsupport::wait_for_file(trader)) << "gatserver did not publish its reference; it said:\n"
@@ -191,6 +197,7 @@ TEST_P(ClientRun, MatchesExpectedConsoleAndRequests) {
   while (!reference.empty() && std::isspace(static_cast<unsigned char>(reference.back()))) reference.pop_back();
   switch (c.trader) {
     case Trader::Empty: testsupport::write_file(trader, "  \n\n\t \n"); break;
+    case Trader::C1ControlToken: testsupport::write_file(trader, "\xc2\x9b" "2Jnot-a-reference\n"); break;
     case Trader::TooLong: testsupport::write_file(trader, "IOR:" + std::string(596, '0') + "\n"); break;
     case Trader::Padded: testsupport::write_file(trader, "\n\n   \t" + reference + "  further words\nand more\n"); break;
     case Trader::DeadServer: server->stop(); break;
