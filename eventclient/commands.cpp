@@ -62,7 +62,7 @@ void expect_positional(const std::string& command, const Arguments& args, std::s
   }
 }
 
-// A failure of the command, with what was being done.
+// A failure of the command; with_context adds which command and channel.
 class CommandFailure : public std::runtime_error {
  public:
   using std::runtime_error::runtime_error;
@@ -94,7 +94,7 @@ std::string explain(const CORBA_Exception& e) {
 }
 
 // Runs `step`, turning what it raises into a CommandFailure whose message starts with
-// `context` ("push progress").
+// `context` ("push progress"). A wrong command line (UsageError) passes unchanged.
 template <class Step>
 void with_context(const std::string& context, Step&& step) {
   try {
@@ -104,6 +104,8 @@ void with_context(const std::string& context, Step&& step) {
   } catch (const events::ChannelError& e) {
     throw CommandFailure(context + ": " + e.what());
   } catch (const eventtext::BadValue& e) {
+    throw CommandFailure(context + ": " + e.what());
+  } catch (const CommandFailure& e) {
     throw CommandFailure(context + ": " + e.what());
   }
 }
@@ -222,16 +224,12 @@ void run_command(CORBA_ORB& orb, const std::vector<std::string>& args, std::ostr
   expect_positional(command, arguments, least, most);
   const std::string context = arguments.positional.empty() ? command : command + " " + arguments.positional[0];
   with_context(context, [&] {
-    try {
-      const events::ChannelDirectory directory(orb);
-      if (command == "create") create(directory, arguments);
-      if (command == "destroy") directory.destroy(arguments.positional[0]);
-      if (command == "push") push(directory, arguments);
-      if (command == "pull") pull(directory, arguments, out);
-      if (command == "list") list(directory, out);
-    } catch (const CommandFailure& e) {
-      throw CommandFailure(context + ": " + e.what());
-    }
+    const events::ChannelDirectory directory(orb);
+    if (command == "create") create(directory, arguments);
+    if (command == "destroy") directory.destroy(arguments.positional[0]);
+    if (command == "push") push(directory, arguments);
+    if (command == "pull") pull(directory, arguments, out);
+    if (command == "list") list(directory, out);
   });
 }
 }  // namespace eventclient

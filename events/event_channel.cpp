@@ -1,5 +1,9 @@
 #include "events/event_channel.h"
 
+#include <algorithm>
+#include <chrono>
+#include <thread>
+
 #include "events/cos_exceptions.h"
 
 namespace events {
@@ -31,11 +35,20 @@ void ProxyPullSupplier::connect_pull_consumer() const {
 }
 
 CORBA_Any ProxyPullSupplier::pull() const {
-  return call("pull", no_arguments, [](ORBistream& in) {
-    CORBA_Any event;
-    in >> event;
-    return event;
-  });
+  auto pause = std::chrono::milliseconds(5);
+  for (;;) {
+    try {
+      return call("pull", no_arguments, [](ORBistream& in) {
+        CORBA_Any event;
+        in >> event;
+        return event;
+      });
+    } catch (const CORBA_TRANSIENT& e) {
+      if (!e.raised_by_peer()) throw;
+    }
+    std::this_thread::sleep_for(pause);
+    pause = std::min(pause * 2, std::chrono::milliseconds(250));
+  }
 }
 
 std::optional<CORBA_Any> ProxyPullSupplier::try_pull() const {

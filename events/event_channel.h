@@ -40,8 +40,10 @@ class ProxyPullSupplier : public RemoteObject {
   explicit ProxyPullSupplier(CORBA_Object* reference) : RemoteObject(reference, "ProxyPullSupplier") {}
   // Connects a nil pull consumer; AlreadyConnected when connected before.
   void connect_pull_consumer() const;
-  // The next event, waiting in the channel until there is one (bound it with
-  // -ORBrequestTimeout); Disconnected when not connected.
+  // The next event, waiting until there is one; Disconnected when not connected. A
+  // service may answer CORBA_TRANSIENT while it has no event, meaning "ask again": pull
+  // asks again after a pause (growing to a quarter second). A TRANSIENT of this ORB's
+  // own (no connection) leaves at once.
   CORBA_Any pull() const;
   // The next event, or nothing when the channel has none for this consumer now.
   std::optional<CORBA_Any> try_pull() const;

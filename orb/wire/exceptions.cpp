@@ -138,7 +138,9 @@ using Raiser = void (*)(CORBA_ULong, CORBA_CompletionStatus, std::string);
 
 template <class E>
 [[noreturn]] void raise_as(CORBA_ULong minor, CORBA_CompletionStatus completed, std::string detail) {
-  throw E(minor, completed, std::move(detail));
+  E e(minor, completed, std::move(detail));
+  e.raised_by_peer(true);
+  throw e;
 }
 
 struct StandardEntry {
@@ -172,5 +174,7 @@ void CORBA_SystemException::_raise_by_id(const std::string& repository_id, CORBA
   if (!detail.empty()) {
     unknown += ": " + detail;
   }
-  throw CORBA_UNKNOWN(minor, completed, std::move(unknown));
+  CORBA_UNKNOWN e(minor, completed, std::move(unknown));
+  e.raised_by_peer(true);
+  throw e;
 }

@@ -94,6 +94,10 @@ class CORBA_SystemException : public CORBA_Exception {
   // What failed and where, filled in by the ORB ("connect 127.0.0.1:9999: Connection refused").
   const std::string& detail() const { return detail_; }
   void detail(std::string value) { detail_ = std::move(value); }
+  // True when a peer sent this exception in a reply (a server's answer, say TRANSIENT
+  // for "ask again later"), false when this ORB raised it (a refused connection, say).
+  bool raised_by_peer() const { return raised_by_peer_; }
+  void raised_by_peer(bool value) { raised_by_peer_ = value; }
   // Adds where the failure happened: "<detail> (<context>)", or "(<context>)" when
   // there is no detail yet.
   void add_context(const std::string& context);
@@ -107,8 +111,8 @@ class CORBA_SystemException : public CORBA_Exception {
   static const Description _description;
   static CORBA_SystemException* _narrow(CORBA_Exception* e);
 
-  // Throws the standard system exception with this repository id; an unknown id
-  // becomes CORBA_UNKNOWN whose detail names it.
+  // Throws the standard system exception with this repository id, as one a peer sent
+  // (raised_by_peer); an unknown id becomes CORBA_UNKNOWN whose detail names it.
   [[noreturn]] static void _raise_by_id(const std::string& repository_id, CORBA_ULong minor,
                                         CORBA_CompletionStatus completed, std::string detail);
 
@@ -120,6 +124,7 @@ class CORBA_SystemException : public CORBA_Exception {
   CORBA_ULong minor_;
   CORBA_CompletionStatus completed_;
   std::string detail_;
+  bool raised_by_peer_ = false;
 };
 
 namespace orb::detail {

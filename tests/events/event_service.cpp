@@ -43,6 +43,7 @@ EventService::EventService() {
     while (std::chrono::steady_clock::now() < deadline && process->running()) {
       if (factory_registered(names_.corbaloc())) {
         events_ = std::move(process);
+        events_port_ = port;
         break;
       }
       std::this_thread::sleep_for(20ms);

@@ -21,6 +21,8 @@ class EventService {
   // The ORB options that lead a client to this service.
   std::vector<std::string> orb_options() const { return {"-ORBInitRef", "NameService=" + names_.corbaloc()}; }
   std::string naming_corbaloc() const { return names_.corbaloc(); }
+  // The channel factory's own reference (the service publishes it under this key).
+  std::string factory_corbaloc() const { return "corbaloc::127.0.0.1:" + events_port_ + "/omniEvents"; }
   // A reference text that omniORB resolves to the channel bound as `name`.
   std::string channel_corbaname(const std::string& name) const;
   // Stops omniEvents (omniNames keeps running).
@@ -31,5 +33,6 @@ class EventService {
   orbtest::NamingServer names_;
   testsupport::TempDir dir_;
   std::unique_ptr<testsupport::ServerProcess> events_;
+  std::string events_port_;
 };
 }  // namespace eventtest

@@ -223,11 +223,47 @@ TEST_F(EventServiceTest, TenThousandEventsArriveWithoutLossAtBothConsumers) {
   }
 }
 
+// An ORB of this process whose naming service is the suite's.
+CORBA_ORB orb_of(const eventtest::EventService& service) {
+  orb::Options options;
+  options.initial_references["NameService"] = service.naming_corbaloc();
+  return CORBA_ORB(options, std::cout, std::clog, std::cerr);
+}
+
+TEST_F(EventServiceTest, LibraryProxiesPushAndPullInOrderAndRefuseAPullWhenDisconnected) {
+  CORBA_ORB orb = orb_of(service());
+  const events::ChannelDirectory directory(orb);
+  const events::EventChannel channel = directory.create("library_channel");
+  const events::ProxyPullSupplier from_channel = channel.for_consumers().obtain_pull_supplier();
+  from_channel.connect_pull_consumer();
+  const events::ProxyPushConsumer to_channel = channel.for_suppliers().obtain_push_consumer();
+  to_channel.connect_push_supplier();
+  events::AnySeq sent(3);
+  sent[0] <<= "first";
+  sent[1].set(CORBA_TypeCode::alias("IDL:Counts:1.0", "Counts", CORBA_TypeCode::sequence(CORBA_TypeCode(CORBA_tk_ulong))),
+              CORBA_Any::Seq<CORBA_ULong>{1, 2});
+  sent[2] <<= CORBA_Double(2.5);
+  for (const CORBA_Any& event : sent) to_channel.push(event);
+  events::AnySeq received;
+  received.push_back(from_channel.pull());  // asked again while the channel has nothing yet
+  received.push_back(from_channel.pull());
+  const auto deadline = std::chrono::steady_clock::now() + 10s;
+  std::optional<CORBA_Any> last;
+  while (!(last = from_channel.try_pull()) && std::chrono::steady_clock::now() < deadline) std::this_thread::sleep_for(5ms);
+  ASSERT_TRUE(last.has_value());
+  received.push_back(*last);
+  EXPECT_EQ(received, sent);  // TypeCodes too: the alias came back as it went
+
+  to_channel.disconnect_push_consumer();
+  from_channel.disconnect_pull_supplier();
+  EXPECT_THROW(from_channel.try_pull(), CORBA_Exception);  // (the service takes a late push silently)
+  directory.destroy("library_channel");
+  EXPECT_THROW(directory.find("library_channel"), events::ChannelError);
+}
+
 TEST_F(EventServiceTest, TryPullOnAnEmptyChannelSaysSo) {
   const std::string channel = create_channel();
-  orb::Options options;
-  options.initial_references["NameService"] = service().naming_corbaloc();
-  CORBA_ORB orb(options, std::cout, std::clog, std::cerr);
+  CORBA_ORB orb = orb_of(service());
   const events::ChannelDirectory directory(orb);
   const events::ProxyPullSupplier from_channel = directory.find(channel).for_consumers().obtain_pull_supplier();
   from_channel.connect_pull_consumer();
@@ -256,6 +292,17 @@ TEST_F(EventServiceTest, ChannelsAreCreatedListedAndDestroyedByName) {
   expect_one_line_failure(eventclient({"push", channel, "l:1"}), "no event channel named '" + channel + "'");
   // The name is free again.
   EXPECT_EQ(eventclient({"create", channel}).exit_status, 0);
+}
+
+TEST_F(EventServiceTest, FactoryGivenAsInitialReferenceIsTheOneUsed) {
+  const std::string name = "made_by_the_given_factory";
+  const ProgramResult made = eventclient({"-ORBInitRef", "EventChannelFactory=" + service().factory_corbaloc(),
+                                          "create", name});
+  ASSERT_EQ(made.exit_status, 0) << made.err;
+  EXPECT_EQ(eventclient({"destroy", name}).exit_status, 0);
+  const std::string nowhere = "corbaloc::127.0.0.1:" + std::to_string(orbtest::closed_port()) + "/omniEvents";
+  expect_one_line_failure(eventclient({"-ORBInitRef", "EventChannelFactory=" + nowhere, "create", name}),
+                          "create " + name + ": the event service does not answer");
 }
 
 TEST_F(EventServiceTest, ChannelDestroyedWhilePullingEndsWithOneClearLine) {

@@ -253,6 +253,7 @@ TEST(SystemExceptionRaiseById, EveryStandardIdRaisesItsOwnClassWithTheGivenField
       EXPECT_EQ(e.minor(), 17u);
       EXPECT_EQ(e.completed(), CORBA_COMPLETED_YES);
       EXPECT_EQ(e.detail(), "from the reply");
+      EXPECT_TRUE(e.raised_by_peer());
     }
   }
 }
@@ -272,6 +273,8 @@ TEST(SystemExceptionRaiseById, AnUnknownIdBecomesUnknownNamingIt) {
     EXPECT_EQ(e.completed(), CORBA_COMPLETED_MAYBE);
     EXPECT_NE(e.detail().find("IDL:vendor/ODD_FAILURE:1.0"), std::string::npos) << e.detail();
     EXPECT_NE(e.detail().find("server said so"), std::string::npos) << e.detail();
+    EXPECT_TRUE(e.raised_by_peer());
+    EXPECT_FALSE(CORBA_UNKNOWN("raised here").raised_by_peer());
     return;
   }
   FAIL() << "nothing raised";
