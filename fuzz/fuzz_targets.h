@@ -16,6 +16,8 @@
 //   ior_cdr         an encapsulation holding an IOR: byte-order octet, then the IOR
 //                   (the bytes that "IOR:" text carries in hex).
 //   giop_reader     a byte stream of GIOP messages as a server sends them.
+//   ssl_component   the encapsulation of an SSL transport component (TAG_SSL_SEC_TRANS):
+//                   byte-order octet, then target_supports, target_requires and port.
 //   reply_values    octet 0 picks the ReplyValue (modulo its count); octet 1 bit 0 is
 //                   the byte order (1 little endian) and bits 1 to 3 the offset of the
 //                   result from the start of the message modulo 8; the rest is the
@@ -41,6 +43,7 @@ class InvariantBroken : public std::logic_error {
 std::string reference_text(const std::uint8_t* data, std::size_t size);
 std::string ior_cdr(const std::uint8_t* data, std::size_t size);
 std::string giop_reader(const std::uint8_t* data, std::size_t size);
+std::string ssl_component(const std::uint8_t* data, std::size_t size);
 std::string reply_values(const std::uint8_t* data, std::size_t size);
 std::string any_value(const std::uint8_t* data, std::size_t size);
 std::string typecode(const std::uint8_t* data, std::size_t size);

@@ -14,11 +14,15 @@ bool same_code_sets(const orb::CodeSetComponent& a, const orb::CodeSetComponent&
 bool same_profile(const orb::IiopProfile& a, const orb::IiopProfile& b) {
   if (a.major != b.major || a.minor != b.minor || a.host != b.host || a.port != b.port ||
       a.object_key != b.object_key || a.components.size() != b.components.size() ||
-      a.code_sets.has_value() != b.code_sets.has_value()) {
+      a.code_sets.has_value() != b.code_sets.has_value() || a.ssl.has_value() != b.ssl.has_value()) {
     return false;
   }
   for (std::size_t i = 0; i < a.components.size(); ++i) {
     if (a.components[i].tag != b.components[i].tag || a.components[i].data != b.components[i].data) return false;
+  }
+  if (a.ssl && (a.ssl->port != b.ssl->port || a.ssl->target_supports != b.ssl->target_supports ||
+                a.ssl->target_requires != b.ssl->target_requires)) {
+    return false;
   }
   return !a.code_sets || (same_code_sets(a.code_sets->for_char, b.code_sets->for_char) &&
                           same_code_sets(a.code_sets->for_wchar, b.code_sets->for_wchar));

@@ -11,13 +11,19 @@
 
 namespace fuzz {
 namespace {
-void require_same_endpoints(const orb::Corbaloc& loc, const orb::Ior& ior, const std::string& what) {
+// `encoded`: `ior` was read back from its CDR form, where an IIOP 1.0 profile cannot
+// carry the TLS component; such an ssliop address must then show no endpoint at all
+// (port 0), never a plain-text one.
+void require_same_endpoints(const orb::Corbaloc& loc, const orb::Ior& ior, const std::string& what, bool encoded) {
   require(ior.iiop_profiles().size() == loc.addresses.size(), what + ": one IIOP profile per address expected");
   for (std::size_t i = 0; i < loc.addresses.size(); ++i) {
     const orb::CorbalocAddress& address = loc.addresses[i];
     const orb::IiopProfile& profile = *ior.iiop_profiles().at(i);
-    require(profile.host == address.host && profile.port == address.port && profile.major == address.major &&
-                profile.minor == address.minor,
+    const bool tls_lost = encoded && address.tls && address.minor == 0;
+    const bool same_transport = tls_lost ? !profile.uses_tls() && profile.port == 0
+                                         : profile.uses_tls() == address.tls && profile.transport_port() == address.port;
+    require(same_transport, what + ": address " + std::to_string(i + 1) + " changed its transport on its way into the IOR");
+    require(profile.host == address.host && profile.major == address.major && profile.minor == address.minor,
             what + ": address " + std::to_string(i + 1) + " changed on its way into the IOR");
     require(std::string(profile.object_key.begin(), profile.object_key.end()) == loc.key,
             what + ": the object key changed on its way into the IOR");
@@ -32,6 +38,7 @@ std::string parse_ior_text(std::string_view text) {
   for (const orb::IiopProfile* profile : ior.iiop_profiles()) {
     (void)profile->endpoint();
     if (profile->code_sets) (void)orb::giop::negotiate_code_sets(*profile->code_sets);
+    if (profile->ssl) (void)orb::to_string(*profile->ssl);
   }
   return ior.is_nil() ? "nil" : "ok";
 }
@@ -44,8 +51,8 @@ void check_location(const orb::Corbaloc& loc, const std::string& what) {
     return;
   }
   const orb::Ior ior = orb::ior_from_corbaloc(loc);
-  require_same_endpoints(loc, ior, what);
-  require_same_endpoints(loc, orb::parse_ior_string(orb::to_ior_string(ior)), what + " as IOR text");
+  require_same_endpoints(loc, ior, what, false);
+  require_same_endpoints(loc, orb::parse_ior_string(orb::to_ior_string(ior)), what + " as IOR text", true);
 }
 
 std::string parse_corbaloc_text(std::string_view text) {

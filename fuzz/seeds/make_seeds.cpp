@@ -130,6 +130,27 @@ void record_reference_texts(SeedCorpus& corpus, const ComponentServer& server) {
                   "corbaname:iiop:1.2@" + address + "/NameService#flowsheets/GAT%20component.kind");
 }
 
+// TLS endpoints: ssliop URLs of the server's address, and SSL transport components as
+// servers publish them (omniORB's own come from a TLS gatserver, see record_tls_server).
+void record_tls_endpoints(SeedCorpus& corpus, const ComponentServer& server) {
+  const orb::IiopProfile& p = server.endpoint();
+  const std::string address = p.host + ":" + std::to_string(p.port);
+  corpus.add_text("reference_text", "corbaloc_ssliop", "corbaloc:ssliop:1.2@" + address + "/" + escaped(p.object_key));
+  corpus.add_text("reference_text", "corbaloc_ssliop_beside_iiop",
+                  "corbaloc:ssliop:1.0@" + address + ",iiop:1.1@" + address + "/GATComponent");
+  const std::uint16_t protected_target =
+      orb::association::integrity | orb::association::confidentiality | orb::association::establish_trust_in_target;
+  const orb::SslTransport components[] = {
+      {protected_target, protected_target, 4001},
+      {protected_target | orb::association::no_protection | orb::association::establish_trust_in_client,
+       orb::association::no_protection, 65535},
+  };
+  int n = 0;
+  for (const orb::SslTransport& ssl : components) {
+    corpus.add("ssl_component", "ssl_transport_" + std::to_string(++n), orb::encode_ssl_transport(ssl).data);
+  }
+}
+
 void record_genior(SeedCorpus& corpus, const std::string& genior) {
   const std::vector<std::vector<std::string>> requests{
       {"IDL:ICapeNumericTearing:1.0", "127.0.0.1", "2809", "fuzzkey"},
@@ -162,6 +183,7 @@ int run(const Arguments& arguments) {
   {
     const ComponentServer server(arguments.gatserver, {});
     record_reference_texts(corpus, server);
+    record_tls_endpoints(corpus, server);
     for (std::uint8_t minor = 0; minor <= 2; ++minor) {
       RawGiopClient client(server.endpoint().host, server.endpoint().port);
       GatSession session(client, minor, corpus, label("contract", minor));

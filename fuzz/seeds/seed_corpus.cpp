@@ -8,7 +8,7 @@
 namespace fuzz::seeds {
 namespace fs = std::filesystem;
 
-const char* const target_names[6] = {"reference_text", "ior_cdr",  "giop_reader",
+const char* const target_names[7] = {"reference_text", "ior_cdr",  "ssl_component", "giop_reader",
                                      "reply_values",   "any_value", "typecode"};
 
 SeedCorpus::SeedCorpus(std::string root) : root_(std::move(root)) {

@@ -28,5 +28,5 @@ class SeedCorpus {
 };
 
 // The fuzz targets, named as their folders and executables (fuzz_<name>).
-extern const char* const target_names[6];
+extern const char* const target_names[7];
 }  // namespace fuzz::seeds

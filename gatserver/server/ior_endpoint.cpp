@@ -85,10 +85,21 @@ Endpoint iiop_endpoint(const std::string& ior) {
     if (tag != 0) continue;  // TAG_INTERNET_IOP
     EncapsulationReader profile(std::move(data));
     profile.octet();  // IIOP major version
-    profile.octet();  // minor version
+    const std::uint8_t minor = profile.octet();
     Endpoint endpoint;
     endpoint.host = profile.string();
     endpoint.port = profile.ushort();
+    profile.octets();  // object key
+    const std::uint32_t components = minor >= 1 ? profile.ulong() : 0;
+    for (std::uint32_t c = 0; c < components; ++c) {
+      const std::uint32_t component_tag = profile.ulong();
+      std::vector<std::uint8_t> component = profile.octets();
+      if (component_tag != 20) continue;  // TAG_SSL_SEC_TRANS
+      EncapsulationReader ssl(std::move(component));
+      ssl.ushort();  // target_supports
+      ssl.ushort();  // target_requires
+      endpoint.tls_port = ssl.ushort();
+    }
     return endpoint;
   }
   throw std::runtime_error("reference has no IIOP profile");

@@ -14,6 +14,7 @@
 #include "server/component_servant.h"
 #include "server/ior_endpoint.h"
 #include "server/naming.h"
+#include "server/omni_tls.h"
 #include "server/server_context.h"
 #include "server/system_exception.h"
 #include "support/fault_plan.h"
@@ -96,7 +97,12 @@ void run_until_stopped(CORBA::ORB_ptr orb, const ServerOptions& options, FaultPl
   const Endpoint endpoint = iiop_endpoint(ior.in());
   std::optional<NamingEntry> naming = NamingEntry::bind(orb, options.name, reference, naming_patience);
   publish_reference(options.trader_file, ior.in());
-  std::cout << "gatserver: listening on " << endpoint.host << ":" << endpoint.port << std::endl;
+  if (!options.tls_only) {
+    std::cout << "gatserver: listening on " << endpoint.host << ":" << endpoint.port << std::endl;
+  }
+  if (options.serves_tls()) {
+    std::cout << "gatserver: listening on " << endpoint.host << ":" << endpoint.tls_port << " (TLS)" << std::endl;
+  }
 
   // Signals are blocked in every thread; this one takes them.
   std::thread signals([&stop] {
@@ -121,8 +127,16 @@ void run_until_stopped(CORBA::ORB_ptr orb, const ServerOptions& options, FaultPl
 int serve(const ServerOptions& options, FaultPlan& faults, RequestLog& log, const char* program) {
   std::vector<std::string> orb_args{program};
   orb_args.insert(orb_args.end(), options.orb_args.begin(), options.orb_args.end());
-  orb_args.push_back("-ORBendPoint");
-  orb_args.push_back("giop:tcp:" + options.host + ":" + std::to_string(options.port));
+  if (!options.tls_only) {
+    orb_args.push_back("-ORBendPoint");
+    orb_args.push_back("giop:tcp:" + options.host + ":" + std::to_string(options.port));
+  }
+  if (options.serves_tls()) {
+    install_omniorb_tls(
+        {options.tls_certificate, options.tls_key, options.tls_ca, options.tls_require_client_certificate});
+    orb_args.push_back("-ORBendPoint");
+    orb_args.push_back("giop:ssl:" + options.host + ":" + std::to_string(options.tls_port));
+  }
   std::vector<char*> orb_argv;
   for (std::string& arg : orb_args) orb_argv.push_back(arg.data());
   int orb_argc = static_cast<int>(orb_argv.size());

@@ -7,18 +7,59 @@ namespace gatserver {
 
 const char* usage() {
   return "usage: gatserver [--trader FILE] [--host H] [--port N] [--name NAME] [--fault RULE]... [--log FILE]\n"
-         "                 [omniORB options]\n"
+         "                 [--tls-cert FILE --tls-key FILE --tls-ca FILE [--tls-port N] [--tls-only]\n"
+         "                 [--tls-require-client-cert]] [omniORB options]\n"
          "  --trader FILE  where to publish the component's reference (default Trader.txt)\n"
          "  --host H       address to listen on (default 127.0.0.1)\n"
          "  --port N       port to listen on (default 0: any free port)\n"
          "  --name NAME    name to bind in the naming service given by -ORBInitRef NameService=...\n"
          "                 (default GATComponent)\n"
          "  --fault RULE   inject a fault, OPERATION[@N]=ACTION (see gatserver/README.md); repeatable\n"
-         "  --log FILE     write one line per request received to FILE\n";
+         "  --log FILE     write one line per request received to FILE\n"
+         "  --tls-cert FILE, --tls-key FILE, --tls-ca FILE\n"
+         "                 serve TLS too, with this certificate (PEM, chain), its key, and the CA\n"
+         "                 that client certificates must be signed by\n"
+         "  --tls-port N   port of the TLS endpoint (default 0: any free port)\n"
+         "  --tls-only     no plain-text endpoint: publish and listen on TLS alone\n"
+         "  --tls-require-client-cert\n"
+         "                 refuse clients without a certificate signed by the --tls-ca CA\n";
 }
+
+namespace {
+std::uint16_t port_number(const std::string& option, const std::string& value) {
+  unsigned port = 0;
+  const auto [end, ec] = std::from_chars(value.data(), value.data() + value.size(), port);
+  if (value.empty() || ec != std::errc() || end != value.data() + value.size() || port > 65535) {
+    throw std::invalid_argument(option + " '" + value + "' is not a port number 0..65535");
+  }
+  return static_cast<std::uint16_t>(port);
+}
+
+// The TLS options make sense together only.
+void check_tls(const ServerOptions& options, const std::vector<std::string>& tls_files_given, bool port_given,
+               bool tls_port_given) {
+  const bool all_files = !options.tls_certificate.empty() && !options.tls_key.empty() && !options.tls_ca.empty();
+  if (!tls_files_given.empty() && !all_files) {
+    throw std::invalid_argument(tls_files_given.front() + " needs --tls-cert, --tls-key and --tls-ca together");
+  }
+  const char* needs_files = options.tls_only                         ? "--tls-only"
+                            : options.tls_require_client_certificate ? "--tls-require-client-cert"
+                            : tls_port_given                         ? "--tls-port"
+                                                                     : nullptr;
+  if (needs_files != nullptr && !all_files) {
+    throw std::invalid_argument(std::string(needs_files) + " needs --tls-cert, --tls-key and --tls-ca");
+  }
+  if (options.tls_only && port_given) {
+    throw std::invalid_argument("--port is the plain-text port, which --tls-only leaves out; give --tls-port");
+  }
+}
+}  // namespace
 
 ServerOptions parse_options(const std::vector<std::string>& args) {
   ServerOptions options;
+  std::vector<std::string> tls_files_given;
+  bool port_given = false;
+  bool tls_port_given = false;
   for (std::size_t i = 0; i < args.size(); ++i) {
     const std::string& arg = args[i];
     if (arg.rfind("-ORB", 0) == 0) {
@@ -30,6 +71,14 @@ ServerOptions parse_options(const std::vector<std::string>& args) {
       options.help = true;
       continue;
     }
+    if (arg == "--tls-only") {
+      options.tls_only = true;
+      continue;
+    }
+    if (arg == "--tls-require-client-cert") {
+      options.tls_require_client_certificate = true;
+      continue;
+    }
     std::string name = arg, value;
     bool has_value = false;
     if (const std::size_t equals = arg.find('='); arg.rfind("--", 0) == 0 && equals != std::string::npos) {
@@ -38,7 +87,8 @@ ServerOptions parse_options(const std::vector<std::string>& args) {
       has_value = true;
     }
     const bool known = name == "--trader" || name == "--host" || name == "--port" || name == "--name" ||
-                       name == "--fault" || name == "--log";
+                       name == "--fault" || name == "--log" || name == "--tls-cert" || name == "--tls-key" ||
+                       name == "--tls-ca" || name == "--tls-port";
     if (!known) throw std::invalid_argument("unknown argument '" + arg + "'");
     if (!has_value) {
       if (i + 1 >= args.size()) throw std::invalid_argument(name + " needs a value");
@@ -51,12 +101,15 @@ ServerOptions parse_options(const std::vector<std::string>& args) {
       if (value.empty()) throw std::invalid_argument("--host needs an address");
       options.host = value;
     } else if (name == "--port") {
-      unsigned port = 0;
-      const auto [end, ec] = std::from_chars(value.data(), value.data() + value.size(), port);
-      if (value.empty() || ec != std::errc() || end != value.data() + value.size() || port > 65535) {
-        throw std::invalid_argument("--port '" + value + "' is not a port number 0..65535");
-      }
-      options.port = static_cast<std::uint16_t>(port);
+      options.port = port_number(name, value);
+      port_given = true;
+    } else if (name == "--tls-port") {
+      options.tls_port = port_number(name, value);
+      tls_port_given = true;
+    } else if (name == "--tls-cert" || name == "--tls-key" || name == "--tls-ca") {
+      if (value.empty()) throw std::invalid_argument(name + " needs a file name");
+      (name == "--tls-cert" ? options.tls_certificate : name == "--tls-key" ? options.tls_key : options.tls_ca) = value;
+      tls_files_given.push_back(name);
     } else if (name == "--name") {
       if (value.empty()) throw std::invalid_argument("--name needs a name");
       options.name = value;
@@ -67,6 +120,7 @@ ServerOptions parse_options(const std::vector<std::string>& args) {
       options.log_file = value;
     }
   }
+  check_tls(options, tls_files_given, port_given, tls_port_given);
   return options;
 }
 

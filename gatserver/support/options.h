@@ -1,6 +1,7 @@
 // Command line of gatserver:
 //   gatserver [--trader FILE] [--host H] [--port N] [--name NAME] [--fault RULE]...
-//             [--log FILE] [omniORB options]
+//             [--log FILE] [--tls-cert FILE --tls-key FILE --tls-ca FILE [--tls-port N]
+//             [--tls-only] [--tls-require-client-cert]] [omniORB options]
 // Options take their value as the next argument or after '='. Arguments from
 // -ORB... on (each with the value that follows it) are left to omniORB.
 #pragma once
@@ -18,8 +19,17 @@ struct ServerOptions {
   std::string name = "GATComponent";
   std::vector<std::string> faults;
   std::string log_file;              // empty: no request log
+  // TLS: all three files or none. Without them the component serves plain text only.
+  std::string tls_certificate;
+  std::string tls_key;
+  std::string tls_ca;
+  std::uint16_t tls_port = 0;        // 0: any free port
+  bool tls_only = false;             // no plain-text endpoint at all
+  bool tls_require_client_certificate = false;
   std::vector<std::string> orb_args;  // for ORB_init, without the program name
   bool help = false;
+
+  bool serves_tls() const { return !tls_certificate.empty(); }
 };
 
 // Throws std::invalid_argument with a message naming the argument.

@@ -16,6 +16,14 @@ ProcessEnvironment& process() {
 }
 }  // namespace
 
+const TlsContext& TlsContextSlot::get(const TlsOptions& options) {
+  std::lock_guard<std::mutex> lock(mutex_);
+  if (!context_) {
+    context_ = std::make_unique<TlsContext>(options);
+  }
+  return *context_;
+}
+
 std::shared_ptr<const Environment> process_environment() {
   ProcessEnvironment& p = process();
   std::lock_guard<std::mutex> lock(p.mutex);

@@ -5,13 +5,31 @@
 
 #include <iosfwd>
 #include <memory>
+#include <mutex>
 
 #include "orb/objects/options.h"
+#include "orb/transport/tls_context.h"
 
 namespace orb {
+// The TLS context of an ORB, made from its options on first use: a client that never
+// meets a TLS profile never loads a certificate.
+class TlsContextSlot {
+ public:
+  // Raises CORBA_BAD_PARAM when a file of the options cannot be used; the next call
+  // tries again.
+  const TlsContext& get(const TlsOptions& options);
+
+ private:
+  std::mutex mutex_;
+  std::unique_ptr<TlsContext> context_;
+};
+
 struct Environment {
   Options options;
   std::ostream& log;
+  std::unique_ptr<TlsContextSlot> tls_slot = std::make_unique<TlsContextSlot>();
+
+  const TlsContext& tls() const { return tls_slot->get(options.tls); }
 };
 
 // The environment of the ORB that ORB_init made; before that one with default options

@@ -24,10 +24,14 @@ CORBA_ULong next_request_id() {
 
 std::string quoted(const std::string& s) { return "'" + s + "'"; }
 
-// Points the context at the first IIOP profile of `target` from `from` on; false when
-// there is none.
+// Points the context at the first IIOP profile of `target` from `from` on that this ORB
+// may use (under -ORBtlsRequired, TLS ones only); false when there is none.
 bool address_profile(RequestContext& request, std::shared_ptr<const Ior> target, std::size_t from) {
-  const std::size_t index = target->next_iiop(from);
+  const bool tls_only = request.binding->options().tls.required;
+  std::size_t index = target->next_iiop(from);
+  while (index < target->profiles.size() && tls_only && !target->profiles[index].iiop->uses_tls()) {
+    index = target->next_iiop(index + 1);
+  }
   if (index >= target->profiles.size()) {
     return false;
   }
@@ -41,13 +45,18 @@ bool address_profile(RequestContext& request, std::shared_ptr<const Ior> target,
   return true;
 }
 
-// Points the context at `target`'s first IIOP profile.
+// Points the context at `target`'s first usable IIOP profile.
 void address(RequestContext& request, std::shared_ptr<const Ior> target) {
-  const std::string type_id = target->type_id;
-  if (!address_profile(request, std::move(target), 0)) {
-    throw CORBA_INV_OBJREF("request " + quoted(request.operation) + ": the reference" +
-                           (type_id.empty() ? "" : " to " + safe_line(type_id)) + " has no IIOP profile");
+  if (address_profile(request, target, 0)) {
+    return;
   }
+  const std::string reference = "the reference" + (target->type_id.empty() ? "" : " to " + safe_line(target->type_id));
+  if (const IiopProfile* plain = target->first_iiop()) {
+    throw CORBA_NO_PERMISSION("request " + quoted(request.operation) + ": " + reference + " offers only " +
+                              safe_line(plain->endpoint()) +
+                              " in plain text, which -ORBtlsRequired 1 refuses (no TLS profile)");
+  }
+  throw CORBA_INV_OBJREF("request " + quoted(request.operation) + ": " + reference + " has no IIOP profile");
 }
 
 // Writes the request header for the context's target with a fresh request id.
@@ -206,7 +215,8 @@ std::optional<Reply> Invocation::exchange(const ORBostream& message, RequestTrac
   for (int attempt = 0;; ++attempt) {
     ConnectionPool::Lease connection = [&] {
       try {
-        return connection_pool().acquire(profile.host, profile.port, options_.connect_timeout_ms);
+        const TlsContext* tls = profile.uses_tls() ? &context_.binding->environment()->tls() : nullptr;
+        return connection_pool().acquire(profile.host, profile.transport_port(), options_.connect_timeout_ms, tls);
       } catch (const CORBA_TRANSIENT&) {
         // A forward target that cannot be reached: the next attempt goes to the original.
         context_.binding->reset_forward();

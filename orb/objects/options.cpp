@@ -32,6 +32,13 @@ long long integer(const std::string& option, const std::string& value, long long
   return v;
 }
 
+std::string file(const std::string& option, const std::string& value) {
+  if (value.empty()) {
+    bad(option, "a file name must follow");
+  }
+  return value;
+}
+
 struct OptionDefinition {
   const char* name;  // after "-ORB"
   std::function<void(Options&, const std::string& option, const std::string& value)> apply;
@@ -69,6 +76,12 @@ const std::vector<OptionDefinition>& option_definitions() {
        [](Options& o, const std::string& opt, const std::string& v) {
          o.transient_retries = static_cast<int>(integer(opt, v, 0, int_max));
        }},
+      {"tlsCAFile", [](Options& o, const std::string& opt, const std::string& v) { o.tls.ca_file = file(opt, v); }},
+      {"tlsCertFile",
+       [](Options& o, const std::string& opt, const std::string& v) { o.tls.certificate_file = file(opt, v); }},
+      {"tlsKeyFile", [](Options& o, const std::string& opt, const std::string& v) { o.tls.key_file = file(opt, v); }},
+      {"tlsRequired",
+       [](Options& o, const std::string& opt, const std::string& v) { o.tls.required = integer(opt, v, 0, 1) == 1; }},
       {"InitRef",
        [](Options& o, const std::string& opt, const std::string& v) {
          const std::size_t equals = v.find('=');
@@ -112,6 +125,10 @@ Options parse_options(int& argc, char** argv) {
       bad(option, "a value must follow");
     }
     definition->apply(options, std::string(prefix) + definition->name, value);
+  }
+  if (options.tls.certificate_file.empty() != options.tls.key_file.empty()) {
+    bad(options.tls.key_file.empty() ? "-ORBtlsCertFile" : "-ORBtlsKeyFile",
+        "-ORBtlsCertFile and -ORBtlsKeyFile go together");
   }
   for (int i = kept; i < argc; ++i) {
     argv[i] = nullptr;

@@ -8,6 +8,8 @@
 #include <map>
 #include <string>
 
+#include "orb/transport/tls_context.h"
+
 namespace orb {
 struct Options {
   int trace_level = 0;                        // -ORBtraceLevel: 0 silent, 1 a line per request, 2 hex dumps
@@ -18,6 +20,7 @@ struct Options {
   int transient_retries = 5;                  // -ORBtransientRetries: re-sends after TRANSIENT
   int max_forward_hops = 8;                   // LOCATION_FORWARD chain bound
   std::map<std::string, std::string> initial_references;  // -ORBInitRef Name=reference
+  TlsOptions tls;
 };
 
 // Takes the -ORB options out of argv (argc is updated; the order of the other

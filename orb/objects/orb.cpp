@@ -73,6 +73,11 @@ CORBA_ORB* ORB_init(int& argc, char** argv, const char* /*orb_id*/, std::ostream
   // Lives until the process ends: references anywhere may still use it then.
   static std::unique_ptr<CORBA_ORB> process_orb;
   process_orb = std::make_unique<CORBA_ORB>(std::move(options), out, log, err);
+  // Files named on the command line are checked now, not at the first TLS request.
+  const orb::TlsOptions& tls = process_orb->environment()->options.tls;
+  if (!tls.ca_file.empty() || !tls.certificate_file.empty()) {
+    (void)process_orb->environment()->tls();
+  }
   orb::set_process_environment(process_orb->environment());
   configured_orb.store(process_orb.get(), std::memory_order_release);
   return process_orb.get();

@@ -1,15 +1,18 @@
-// IIOP transport: one TCP connection to a "host:port" endpoint.
+// IIOP transport: one connection to a "host:port" endpoint, over plain TCP or TLS.
 //
-// - A connection is opened on first use (non-blocking connect bounded by the connect
-//   timeout, TCP_NODELAY since every request waits for its reply) and serves one
+// - A connection is opened on first use (tcp_socket.h: a non-blocking connect bounded by
+//   the connect timeout, TCP_NODELAY since every request waits for its reply; for a TLS
+//   endpoint also the handshake, tls_socket.h, within the same timeout) and serves one
 //   request at a time (see connection_pool.h).
-// - Sends are one send call per message (the kernel may take it in pieces); receives go
-//   through a staging buffer, large bodies straight into the message buffer.
+// - Everything above the byte stream is the same for both transports: sends are one
+//   call per message (the stream may take it in pieces); receives go through a staging
+//   buffer, large bodies straight into the message buffer, and the message reader with
+//   its size limit makes whole messages of them.
 //
 // Errors are system exceptions with the endpoint in the detail: CORBA_TRANSIENT for a
 // connect that fails or a send that cannot complete (the request was not delivered),
 // CORBA_COMM_FAILURE for a connection lost while waiting for a reply, CORBA_TIMEOUT
-// when a deadline passes.
+// when a deadline passes; the TLS ones are listed in tls_session.h.
 #pragma once
 
 #include <cstddef>
@@ -17,34 +20,36 @@
 #include <memory>
 #include <string>
 
+#include "orb/transport/byte_stream.h"
 #include "orb/transport/deadline.h"
 #include "orb/transport/message_reader.h"
+#include "orb/transport/tls_context.h"
 
 namespace orb {
 
 class Connection {
  public:
-  Connection(const std::string& host, std::uint16_t port, long connect_timeout_ms);
+  // Over TLS when `tls` is given (it must outlive the connection), else plain TCP.
+  Connection(const std::string& host, std::uint16_t port, long connect_timeout_ms, const TlsContext* tls);
   ~Connection();
   Connection(const Connection&) = delete;
   Connection& operator=(const Connection&) = delete;
 
-  const std::string& endpoint() const { return endpoint_; }
+  const std::string& endpoint() const { return stream_->endpoint(); }
   // Sends all `size` bytes before the deadline.
   void send(const unsigned char* data, std::size_t size, const Deadline& deadline);
   // The next whole message from the peer.
   giop::Message receive(const giop::MessageReader& reader, const Deadline& deadline);
   // True when the peer has closed the connection or has spoken on it while it was idle.
-  bool peer_gone_while_idle() const;
+  bool peer_gone_while_idle();
   void mark_idle() { idle_since_ = Clock::now(); }
   Clock::time_point idle_since() const { return idle_since_; }
 
  private:
-  class SocketSource;
+  class StreamSource;
   std::size_t receive_some(unsigned char* into, std::size_t capacity, const Deadline& deadline);
 
-  int fd_ = -1;
-  std::string endpoint_;
+  std::unique_ptr<ByteStream> stream_;
   std::unique_ptr<unsigned char[]> staging_;
   std::size_t staged_begin_ = 0;
   std::size_t staged_end_ = 0;

@@ -7,8 +7,9 @@ ConnectionPool::Lease::~Lease() {
   }
 }
 
-ConnectionPool::Lease ConnectionPool::acquire(const std::string& host, std::uint16_t port, long connect_timeout_ms) {
-  const std::string key = endpoint_text(host, port);
+ConnectionPool::Lease ConnectionPool::acquire(const std::string& host, std::uint16_t port, long connect_timeout_ms,
+                                              const TlsContext* tls) {
+  const std::string key = (tls != nullptr ? "tls:" : "") + endpoint_text(host, port);
   for (;;) {
     std::unique_ptr<Connection> idle;
     {
@@ -24,7 +25,7 @@ ConnectionPool::Lease ConnectionPool::acquire(const std::string& host, std::uint
       return Lease(*this, key, std::move(idle), true);
     }
   }
-  auto fresh = std::make_unique<Connection>(host, port, connect_timeout_ms);
+  auto fresh = std::make_unique<Connection>(host, port, connect_timeout_ms, tls);
   return Lease(*this, key, std::move(fresh), false);
 }
 

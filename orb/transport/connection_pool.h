@@ -46,8 +46,9 @@ class ConnectionPool {
     bool keep_ = false;
   };
 
-  Lease acquire(const std::string& host, std::uint16_t port, long connect_timeout_ms);
-  // Idle connections kept for "host:port" (for tests and tracing).
+  // A connection to host:port, over TLS when `tls` is given.
+  Lease acquire(const std::string& host, std::uint16_t port, long connect_timeout_ms, const TlsContext* tls = nullptr);
+  // Idle connections kept for "host:port", "tls:host:port" for TLS ones (for tests and tracing).
   std::size_t idle_connections(const std::string& endpoint) const;
   // Closes every idle connection.
   void clear();

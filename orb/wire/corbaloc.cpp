@@ -1,7 +1,7 @@
 // corbaloc and corbaname URLs (CORBA 3, 13.6.10), parsed from a character span.
 //
 // Accepted forms: "corbaloc:" then comma-separated addresses, each "rir:" or
-// "[iiop]:[major.minor@]host[:port]" with the host a name, an IPv4 address or an
+// "[iiop]:[major.minor@]host[:port]" or "ssliop:[major.minor@]host[:port]" with the host a name, an IPv4 address or an
 // "[IPv6]" literal; then "/" and the object key with %xx escapes. "corbaname:" has the
 // same addresses, an optional key (default "NameService") and "#" and the stringified
 // name. "corbaloc:rir:" without a key also means "NameService". Scheme and protocol names are case-insensitive. "rir:" stands alone.
@@ -16,6 +16,9 @@
 namespace orb {
 namespace {
 constexpr std::uint16_t default_port = 2809;
+// What an "ssliop:" address stands for: a server that protects and authenticates itself.
+constexpr std::uint16_t tls_association =
+    association::integrity | association::confidentiality | association::establish_trust_in_target;
 
 // What the URL text is being parsed as ("corbaloc" or "corbaname"), for error details.
 class UrlParser {
@@ -88,7 +91,7 @@ class UrlParser {
     }
     const std::size_t colon = text.find(':');
     if (colon == std::string_view::npos) {
-      fail(where + " has no protocol (\"iiop:\", \":\" or \"rir:\")");
+      fail(where + " has no protocol (\"iiop:\", \":\", \"ssliop:\" or \"rir:\")");
     }
     const std::string_view protocol = text.substr(0, colon);
     std::string_view rest = text.substr(colon + 1);
@@ -100,8 +103,9 @@ class UrlParser {
       address.rir = true;
       return address;
     }
-    if (!protocol.empty() && !equal_ignoring_case(protocol, "iiop")) {
-      fail(where + ": protocol \"" + std::string(protocol) + "\" is not supported");
+    address.tls = equal_ignoring_case(protocol, "ssliop");
+    if (!protocol.empty() && !address.tls && !equal_ignoring_case(protocol, "iiop")) {
+      fail(where + ": protocol \"" + std::string(protocol) + "\" is not supported (iiop, ssliop or rir)");
     }
     const std::size_t at = rest.find('@');
     if (at != std::string_view::npos) {
@@ -199,7 +203,12 @@ Ior ior_from_corbaloc(const Corbaloc& loc) {
     profile.major = address.major;
     profile.minor = address.minor;
     profile.host = address.host;
-    profile.port = address.port;
+    if (address.tls) {
+      // Nothing plain-text is known at this address: the profile's own port stays 0.
+      profile.ssl = SslTransport{tls_association, tls_association, address.port};
+    } else {
+      profile.port = address.port;
+    }
     profile.object_key.assign(loc.key.begin(), loc.key.end());
     ior.profiles.push_back(TaggedProfile::of(std::move(profile)));
   }

@@ -11,10 +11,11 @@
 
 namespace orb {
 // corbaloc URLs: "corbaloc:" then comma-separated addresses ("iiop:[version@]host[:port]",
-// ":host[:port]", or "rir:"), "/" and the percent-escaped object key. Default port 2809,
-// default IIOP version 1.0.
+// ":host[:port]", "ssliop:[version@]host[:port]" for IIOP over TLS, or "rir:"), "/" and the
+// percent-escaped object key. Default port 2809, default IIOP version 1.0.
 struct CorbalocAddress {
   bool rir = false;
+  bool tls = false;  // "ssliop:"
   std::uint8_t major = 1;
   std::uint8_t minor = 0;
   std::string host;

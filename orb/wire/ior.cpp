@@ -8,6 +8,7 @@
 
 #include "orb/wire/encapsulation.h"
 #include "orb/wire/exceptions.h"
+#include "orb/wire/ssl_component.h"
 #include "orb/wire/text_match.h"
 
 #include <algorithm>
@@ -90,6 +91,9 @@ IiopProfile decode_iiop_body(ORBistream& in, const std::string& where) {
         if (component.tag == TAG_CODE_SETS) {
           field += " (code sets)";
           p.code_sets = decode_code_sets(component.data);
+        } else if (component.tag == TAG_SSL_SEC_TRANS) {
+          field += " (SSL transport)";
+          p.ssl = decode_ssl_transport(component.data.data(), component.data.size());
         }
         p.components.push_back(std::move(component));
       }
@@ -111,7 +115,7 @@ std::string endpoint_text(const std::string& host, std::uint16_t port) {
   return (ipv6 ? "[" + host + "]" : host) + ":" + std::to_string(port);
 }
 
-std::string IiopProfile::endpoint() const { return endpoint_text(host, port); }
+std::string IiopProfile::endpoint() const { return endpoint_text(host, transport_port()); }
 
 IiopProfile decode_iiop_profile(const unsigned char* data, std::size_t size) {
   return decode_iiop_bytes(data, size, "IIOP profile");
@@ -123,16 +127,24 @@ std::vector<unsigned char> encode_iiop_profile(const IiopProfile& profile) {
       << static_cast<CORBA_UShort>(profile.port);
   write_octet_sequence(out, profile.object_key);
   if (profile.minor >= 1) {
-    const bool has_code_sets = std::any_of(profile.components.begin(), profile.components.end(),
-                                           [](const TaggedComponent& c) { return c.tag == TAG_CODE_SETS; });
-    const bool add_code_sets = profile.code_sets && !has_code_sets;
-    out << static_cast<CORBA_ULong>(profile.components.size() + (add_code_sets ? 1 : 0));
+    // Components decoded into fields but not among those received go after them.
+    const auto has = [&profile](CORBA_ULong tag) {
+      return std::any_of(profile.components.begin(), profile.components.end(),
+                         [tag](const TaggedComponent& c) { return c.tag == tag; });
+    };
+    std::vector<TaggedComponent> derived;
+    if (profile.code_sets && !has(TAG_CODE_SETS)) {
+      derived.push_back(encode_code_sets(*profile.code_sets));
+    }
+    if (profile.ssl && !has(TAG_SSL_SEC_TRANS)) {
+      derived.push_back(encode_ssl_transport(*profile.ssl));
+    }
+    out << static_cast<CORBA_ULong>(profile.components.size() + derived.size());
     for (const TaggedComponent& c : profile.components) {
       out << c.tag;
       write_octet_sequence(out, c.data);
     }
-    if (add_code_sets) {
-      const TaggedComponent c = encode_code_sets(*profile.code_sets);
+    for (const TaggedComponent& c : derived) {
       out << c.tag;
       write_octet_sequence(out, c.data);
     }

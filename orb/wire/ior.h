@@ -2,7 +2,7 @@
 //
 // An IOR is a type id and a list of tagged profiles. Only TAG_INTERNET_IOP profiles
 // (IIOP 1.0 to 1.2) are decoded: host, port, object key and, from 1.1 on, tagged
-// components, of which TAG_CODE_SETS is understood. Unknown components and unknown
+// components, of which TAG_CODE_SETS and TAG_SSL_SEC_TRANS (ssl_component.h) are understood. Unknown components and unknown
 // profiles are kept as opaque bytes and skipped, never refused. The nil reference
 // has an empty type id and no profile.
 //
@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "orb/wire/cdr.h"
+#include "orb/wire/ssl_component.h"
 
 namespace orb {
 constexpr CORBA_ULong TAG_INTERNET_IOP = 0;
@@ -54,8 +55,15 @@ struct IiopProfile {
   std::vector<TaggedComponent> components;  // 1.1 and later
   std::optional<CodeSetsInfo> code_sets;    // decoded TAG_CODE_SETS, when present
   bool little_endian = host_little_endian;  // the byte order it is encoded in
+  // Decoded TAG_SSL_SEC_TRANS: the profile is reached over TLS on ssl->port. A 1.0
+  // profile has no components; one built from "corbaloc:ssliop:1.0@" keeps it here
+  // alone (its encoded form then shows port 0, never a plain-text endpoint).
+  std::optional<SslTransport> ssl;
 
-  std::string endpoint() const;  // "host:port", "[v6]:port"
+  bool uses_tls() const { return ssl.has_value(); }
+  // The port a connection goes to: the TLS one when the profile has it.
+  std::uint16_t transport_port() const { return ssl ? ssl->port : port; }
+  std::string endpoint() const;  // "host:port", "[v6]:port" of transport_port()
 };
 
 // "host:port", with an IPv6 address in brackets: "[::1]:2809".

@@ -368,6 +368,15 @@ const Crafted crafted[] = {
      "IMP_LIMIT"},
     {"typecode_empty", fuzz::typecode, [] { return Bytes{}; }, "too short"},
 
+    // ssl_component
+    {"ssl_transport_big_endian", fuzz::ssl_component,
+     [] { return Bytes{0, 0, 0, 0x66, 0, 0x66, 0x0F, 0xA1}; }, "ok"},
+    {"ssl_transport_little_endian_extended", fuzz::ssl_component,
+     [] { return Bytes{1, 0, 0x66, 0, 0x26, 0, 0xA1, 0x0F, 0xEE, 0xEE}; }, "ok"},
+    {"ssl_transport_without_port", fuzz::ssl_component, [] { return Bytes{0, 0, 0, 0x66, 0, 0x66}; }, "MARSHAL"},
+    {"ssl_transport_byte_order_2", fuzz::ssl_component, [] { return Bytes{2, 0, 0, 0x66, 0, 0x66, 0, 1}; },
+     "MARSHAL"},
+
     // reference_text
     {"ior_text", fuzz::reference_text,
      [] { return text(orb::to_ior_string(reference_to("IDL:ICapeNumericTearing:1.0", "127.0.0.1", 2809))); },
@@ -376,6 +385,8 @@ const Crafted crafted[] = {
      "IOR BAD_PARAM; corbaloc ok; corbaname BAD_PARAM; string_to_object ok"},
     {"nothing_after_a_nul_is_read", fuzz::reference_text,
      [] { return text(std::string("corbaloc::h:1/k\0:::", 19)); },
+     "IOR BAD_PARAM; corbaloc ok; corbaname BAD_PARAM; string_to_object ok"},
+    {"corbaloc_ssliop_text", fuzz::reference_text, [] { return text("corbaloc:ssliop:1.0@127.0.0.1:4001,ssliop:1.2@h/k"); },
      "IOR BAD_PARAM; corbaloc ok; corbaname BAD_PARAM; string_to_object ok"},
     {"corbaname_resolved_offline", fuzz::reference_text, [] { return text("corbaname::127.0.0.1:9#GAT"); },
      "IOR BAD_PARAM; corbaloc BAD_PARAM; corbaname ok; string_to_object TRANSIENT"},

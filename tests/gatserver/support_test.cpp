@@ -67,6 +67,54 @@ TEST(Options, RefusesWhatItCannotUse) {
   EXPECT_THROW(gatserver::parse_options({"stray"}), std::invalid_argument);
 }
 
+TEST(Options, TlsFilesFlagsAndPort) {
+  const gatserver::ServerOptions o = gatserver::parse_options({"--tls-cert", "s.pem", "--tls-key=s.key", "--tls-ca",
+                                                               "ca.pem", "--tls-port", "4001", "--tls-only",
+                                                               "--tls-require-client-cert"});
+  EXPECT_TRUE(o.serves_tls());
+  EXPECT_EQ(o.tls_certificate, "s.pem");
+  EXPECT_EQ(o.tls_key, "s.key");
+  EXPECT_EQ(o.tls_ca, "ca.pem");
+  EXPECT_EQ(o.tls_port, 4001);
+  EXPECT_TRUE(o.tls_only);
+  EXPECT_TRUE(o.tls_require_client_certificate);
+  EXPECT_FALSE(gatserver::parse_options({}).serves_tls());
+}
+
+struct RefusedTls {
+  const char* name;
+  std::vector<std::string> args;
+  const char* message;
+};
+
+void PrintTo(const RefusedTls& row, std::ostream* os) { *os << row.name; }
+
+class RefusedTlsOptions : public testing::TestWithParam<RefusedTls> {};
+
+TEST_P(RefusedTlsOptions, NameWhatIsMissing) {
+  try {
+    gatserver::parse_options(GetParam().args);
+    FAIL() << "accepted";
+  } catch (const std::invalid_argument& e) {
+    EXPECT_STREQ(e.what(), GetParam().message);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Rows, RefusedTlsOptions,
+    testing::Values(
+        RefusedTls{"CertificateWithoutKey", {"--tls-cert", "s.pem", "--tls-ca", "ca.pem"},
+                   "--tls-cert needs --tls-cert, --tls-key and --tls-ca together"},
+        RefusedTls{"TlsOnlyWithoutFiles", {"--tls-only"}, "--tls-only needs --tls-cert, --tls-key and --tls-ca"},
+        RefusedTls{"ClientCertificatesWithoutFiles", {"--tls-require-client-cert"},
+                   "--tls-require-client-cert needs --tls-cert, --tls-key and --tls-ca"},
+        RefusedTls{"TlsPortWithoutFiles", {"--tls-port", "1"}, "--tls-port needs --tls-cert, --tls-key and --tls-ca"},
+        RefusedTls{"PlainPortWithTlsOnly",
+                   {"--tls-cert", "s.pem", "--tls-key", "s.key", "--tls-ca", "ca.pem", "--tls-only", "--port", "5"},
+                   "--port is the plain-text port, which --tls-only leaves out; give --tls-port"},
+        RefusedTls{"EmptyCaFile", {"--tls-ca="}, "--tls-ca needs a file name"}),
+    [](const testing::TestParamInfo<RefusedTls>& info) { return std::string(info.param.name); });
+
 TEST(TraderFile, PublishesTheReferenceAndLeavesNoTemporaryFile) {
   testsupport::TempDir dir;
   const std::string path = dir.file("Trader.txt");

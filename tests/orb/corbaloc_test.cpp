@@ -17,6 +17,7 @@ struct Address {
   int minor;
   std::string host;
   int port;
+  bool tls = false;
 };
 
 void expect_addresses(const orb::Corbaloc& loc, const std::vector<Address>& expected) {
@@ -28,6 +29,7 @@ void expect_addresses(const orb::Corbaloc& loc, const std::vector<Address>& expe
     EXPECT_EQ(loc.addresses[i].minor, expected[i].minor);
     EXPECT_EQ(loc.addresses[i].host, expected[i].host);
     EXPECT_EQ(loc.addresses[i].port, expected[i].port);
+    EXPECT_EQ(loc.addresses[i].tls, expected[i].tls);
   }
 }
 
@@ -68,7 +70,10 @@ INSTANTIATE_TEST_SUITE_P(
                 std::string("Echo key/\0xA", 12)},
         LocCase{"SlashInsideTheKey", "corbaloc::h/a/b", {{false, 1, 0, "h", 2809}}, "a/b"},
         LocCase{"NoKey", "corbaloc::h:1", {{false, 1, 0, "h", 1}}, ""},
-        LocCase{"SchemeAndProtocolInAnyCase", "CorbaLoc:IIOP:h:7/k", {{false, 1, 0, "h", 7}}, "k"}),
+        LocCase{"SchemeAndProtocolInAnyCase", "CorbaLoc:IIOP:h:7/k", {{false, 1, 0, "h", 7}}, "k"},
+        LocCase{"SslIiopBesidePlainIiop", "corbaloc:ssliop:1.2@127.0.0.1:4001,iiop:h:7,SSLIOP:[::1]/k",
+                {{false, 1, 2, "127.0.0.1", 4001, true}, {false, 1, 0, "h", 7}, {false, 1, 0, "::1", 2809, true}},
+                "k"}),
     [](const testing::TestParamInfo<LocCase>& info) { return std::string(info.param.name); });
 
 struct RefusedCase {
@@ -100,7 +105,8 @@ INSTANTIATE_TEST_SUITE_P(
         RefusedCase{"NoAddress", "corbaloc:/k", "address 1 is empty"},
         RefusedCase{"EmptySecondAddress", "corbaloc::h,/k", "address 2 is empty"},
         RefusedCase{"NoProtocol", "corbaloc:h/k", "address 1 (\"h\") has no protocol"},
-        RefusedCase{"UnsupportedProtocol", "corbaloc:ssliop:h/k", "protocol \"ssliop\" is not supported"},
+        RefusedCase{"UnsupportedProtocol", "corbaloc:uiop:h/k", "protocol \"uiop\" is not supported"},
+        RefusedCase{"SslIiopVersionTooHigh", "corbaloc:ssliop:1.3@h/k", "IIOP version 1.3 is not supported"},
         RefusedCase{"NoHost", "corbaloc::/k", "has no host"},
         RefusedCase{"NoHostBeforePort", "corbaloc:iiop:1.2@:80/k", "has no host"},
         RefusedCase{"VersionNotANumber", "corbaloc:iiop:x@h/k", "\"x\" is not an IIOP version"},
@@ -177,6 +183,32 @@ TEST(CorbalocIor, HasOneIiopProfilePerAddressAndNoTypeId) {
     EXPECT_EQ(decoded.endpoint(), ior.iiop_profiles().at(i)->endpoint());
     EXPECT_EQ(decoded.object_key, key);
   }
+}
+
+// An ssliop address is a TLS endpoint and nothing else: the profile offers no
+// plain-text port, also in its encoded form.
+TEST(CorbalocIor, SslIiopAddressIsReachedOverTlsOnly) {
+  const orb::Ior ior = orb::ior_from_corbaloc(orb::parse_corbaloc("corbaloc:ssliop:1.1@127.0.0.1:4001/k"));
+  ASSERT_NE(ior.first_iiop(), nullptr);
+  const orb::IiopProfile& profile = *ior.first_iiop();
+  ASSERT_TRUE(profile.uses_tls());
+  EXPECT_EQ(profile.port, 0);
+  EXPECT_EQ(profile.ssl->port, 4001);
+  EXPECT_EQ(profile.endpoint(), "127.0.0.1:4001");
+  const std::vector<unsigned char> encoded = orb::encode_iiop_profile(profile);
+  const orb::IiopProfile decoded = orb::decode_iiop_profile(encoded.data(), encoded.size());
+  ASSERT_TRUE(decoded.ssl.has_value());
+  EXPECT_EQ(decoded.port, 0);
+  EXPECT_EQ(decoded.ssl->port, 4001);
+  EXPECT_NE(decoded.ssl->target_requires & orb::association::establish_trust_in_target, 0);
+
+  // IIOP 1.0 profiles cannot carry the component: the encoded one has no endpoint left.
+  const orb::Ior old = orb::ior_from_corbaloc(orb::parse_corbaloc("corbaloc:ssliop:127.0.0.1:4001/k"));
+  EXPECT_TRUE(old.first_iiop()->uses_tls());
+  const std::vector<unsigned char> old_encoded = orb::encode_iiop_profile(*old.first_iiop());
+  const orb::IiopProfile old_decoded = orb::decode_iiop_profile(old_encoded.data(), old_encoded.size());
+  EXPECT_FALSE(old_decoded.uses_tls());
+  EXPECT_EQ(old_decoded.port, 0);
 }
 
 TEST(CorbalocIor, MatchesTheReferenceOmniOrbMakesFromTheSameUrl) {

@@ -199,6 +199,32 @@ TEST(OwnReference, SeveralProfilesInEitherByteOrderReadBackAndCatiorAgrees) {
   }
 }
 
+// The SSL transport component we write is the one omniORB reads, in either byte order.
+TEST(OwnReference, SslTransportComponentReadsBackAndCatiorShowsItsPort) {
+  orb::IiopProfile tls_only = profile(2, "127.0.0.1", 0, "k");
+  tls_only.ssl = orb::SslTransport{0x66, 0x26, 4001};
+  orb::Ior ior;
+  ior.type_id = "IDL:X:1.0";
+  for (bool little_endian : {false, true}) {
+    tls_only.little_endian = little_endian;
+    ior.profiles = {orb::TaggedProfile::of(tls_only)};
+    const std::string text = ior_text_in_order(ior, little_endian);
+    const orb::Ior back = orb::parse_ior_string(text);
+    ASSERT_EQ(back.iiop_profiles().size(), 1u);
+    const orb::IiopProfile& p = *back.first_iiop();
+    ASSERT_TRUE(p.ssl.has_value());
+    EXPECT_EQ(p.ssl->target_supports, 0x66);
+    EXPECT_EQ(p.ssl->target_requires, 0x26);
+    EXPECT_EQ(p.endpoint(), "127.0.0.1:4001");
+    EXPECT_EQ(orb::to_string(*p.ssl),
+              "TLS port 4001, supports Integrity|Confidentiality|EstablishTrustInTarget|EstablishTrustInClient, "
+              "requires Integrity|Confidentiality|EstablishTrustInTarget");
+    const std::string described = orbtest::catior(text);
+    EXPECT_NE(described.find("TAG_SSL_SEC_TRANS port = 4001 supports 102 requires 38"), std::string::npos)
+        << described;
+  }
+}
+
 TEST(OwnReference, ProfilesMadeByGeniorCombineIntoOneMultiProfileReference) {
   const orb::Ior first = orb::parse_ior_string(orbtest::genior({"IDL:Echo:1.0", "127.0.0.1", "2809", "a"}));
   const orb::Ior second = orb::parse_ior_string(orbtest::genior({"IDL:Echo:1.0", "localhost", "2810", "b"}));
@@ -380,6 +406,15 @@ INSTANTIATE_TEST_SUITE_P(
                            o.write_encapsulation(code_sets);
                          }),
                          "IOR profile 1: component 1 (code sets): 1000 conversion code sets announced"},
+        MalformedIorCase{"SslTransportWithoutPort",
+                         ior_with_profile_body([](ORBostream& o) {
+                           iiop_head(o, 1);
+                           ORBostream ssl(true);
+                           ssl << CORBA_Octet(1) << CORBA_UShort(0x66) << CORBA_UShort(0x66);
+                           o << CORBA_ULong(0) << CORBA_ULong(1) << orb::TAG_SSL_SEC_TRANS;
+                           o.write_encapsulation(ssl);
+                         }),
+                         "IOR profile 1: component 1 (SSL transport): port: reading unsigned short"},
         MalformedIorCase{"SecondProfileBroken",
                          little_endian_ior([](ORBostream& o) {
                            const std::vector<unsigned char> good = orb::encode_iiop_profile(profile(0, "h", 1, "k"));

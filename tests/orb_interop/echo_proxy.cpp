@@ -161,8 +161,21 @@ LongSeq Echo::make_long_seq(CORBA_ULong length) const {
       });
 }
 
-Ref<Echo> echo_from_string(const std::string& reference) {
-  CORBA_Object_var obj = CORBA_ORB::instance().string_to_object(reference.c_str());
+VersionedEcho echo_long_showing_versions(const Echo& echo, CORBA_Long v) {
+  VersionedEcho result;
+  CORBA_MarshalOutBuffer_var request = echo._create_request("echo_long", 1, CORBA::hash("echo_long"));
+  *request << v;
+  result.request_minor = request->data()[5];
+  CORBA_MarshalInBuffer_var reply = echo._invoke(request);
+  result.reply_minor = reply->data()[5];
+  *reply >> result.value;
+  return result;
+}
+
+Ref<Echo> echo_from_string(const std::string& reference) { return echo_from_string(reference, CORBA_ORB::instance()); }
+
+Ref<Echo> echo_from_string(const std::string& reference, CORBA_ORB& orb) {
+  CORBA_Object_var obj = orb.string_to_object(reference.c_str());
   Ref<Echo> echo(Echo::_narrow(obj));
   if (!echo) {
     throw std::runtime_error("not an Echo: " + reference);

@@ -97,7 +97,17 @@ class Ref {
   T* p_ = nullptr;
 };
 
-// string_to_object and narrowing in one step; fails the test when the text names no Echo.
+// echo_long made by hand, to see the GIOP minor version of the request and of its reply.
+struct VersionedEcho {
+  int request_minor = -1;
+  int reply_minor = -1;
+  CORBA_Long value = 0;
+};
+VersionedEcho echo_long_showing_versions(const Echo& echo, CORBA_Long v);
+
+// string_to_object and narrowing in one step, with the process's ORB or `orb`; throws
+// when the text names no Echo.
 Ref<Echo> echo_from_string(const std::string& reference);
+Ref<Echo> echo_from_string(const std::string& reference, CORBA_ORB& orb);
 
 }  // namespace orbtest

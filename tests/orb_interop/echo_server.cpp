@@ -1,7 +1,11 @@
 // omniORB server of the test contract (echo.idl), the far end of the transport tests
 // and benchmarks.
 //
-//   orb_echo_server --ior-file FILE [omniORB options...]
+//   orb_echo_server --ior-file FILE [--tls-cert FILE --tls-key FILE --tls-ca FILE
+//                   [--tls-require-client-cert]] [omniORB options...]
+//
+// With the TLS files it can serve TLS on omniORB's SSL transport: give it an
+// "-ORBendPoint giop:ssl:HOST:PORT" as well.
 //
 // Writes FILE (atomically, through a rename) with one "name IOR" line per object:
 //   echo       the Echo object
@@ -21,6 +25,7 @@
 #include <thread>
 
 #include "echo.hh"
+#include "server/omni_tls.h"
 
 namespace {
 
@@ -111,11 +116,19 @@ class ForwardingLocator : public POA_PortableServer::ServantLocator {
 
 int main(int argc, char** argv) {
   try {
-    CORBA::ORB_var orb = CORBA::ORB_init(argc, argv);
     std::string ior_file;
-    for (int i = 1; i + 1 < argc; ++i) {
+    gatserver::TlsFiles tls;
+    for (int i = 1; i < argc; ++i) {
+      const bool has_value = i + 1 < argc;
+      if (std::strcmp(argv[i], "--tls-require-client-cert") == 0) tls.require_client_certificate = true;
+      if (!has_value) continue;
       if (std::strcmp(argv[i], "--ior-file") == 0) ior_file = argv[i + 1];
+      if (std::strcmp(argv[i], "--tls-cert") == 0) tls.certificate = argv[i + 1];
+      if (std::strcmp(argv[i], "--tls-key") == 0) tls.key = argv[i + 1];
+      if (std::strcmp(argv[i], "--tls-ca") == 0) tls.ca = argv[i + 1];
     }
+    if (!tls.certificate.empty()) gatserver::install_omniorb_tls(tls);
+    CORBA::ORB_var orb = CORBA::ORB_init(argc, argv);
     if (ior_file.empty()) {
       std::cerr << "usage: orb_echo_server --ior-file FILE [omniORB options]\n";
       return 2;
@@ -164,6 +177,9 @@ int main(int argc, char** argv) {
     orb->destroy();
   } catch (const CORBA::Exception& e) {
     std::cerr << "orb_echo_server: CORBA exception " << e._name() << "\n";
+    return 1;
+  } catch (const std::exception& e) {
+    std::cerr << "orb_echo_server: " << e.what() << "\n";
     return 1;
   }
   return 0;

@@ -363,14 +363,10 @@ TEST_P(GiopVersions, EveryPathWorksInTheNegotiatedVersion) {
   Ref<Echo> echo = echo_from_string(server.echo_ior());
   const int expected = std::min(server_minor, client_giop_minor());
 
-  CORBA_MarshalOutBuffer_var request = echo->_create_request("echo_long", 1, CORBA::hash("echo_long"));
-  *request << CORBA_Long{5};
-  EXPECT_EQ(request->data()[5], expected);
-  CORBA_MarshalInBuffer_var reply = echo->_invoke(request);
-  EXPECT_EQ(reply->data()[5], expected);
-  CORBA_Long v = 0;
-  *reply >> v;
-  EXPECT_EQ(v, 5);
+  const VersionedEcho five = echo_long_showing_versions(*echo, 5);
+  EXPECT_EQ(five.request_minor, expected);
+  EXPECT_EQ(five.reply_minor, expected);
+  EXPECT_EQ(five.value, 5);
 
   EXPECT_EQ(echo->echo_string("caf\xe9"), "caf\xe9");
   const std::vector<CORBA_Double> doubles = {0.1, 0.2, 0.3};

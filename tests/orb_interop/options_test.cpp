@@ -83,7 +83,11 @@ INSTANTIATE_TEST_SUITE_P(
                       BadOption{"giop_1_3", {"p", "-ORBgiopVersion", "1.3"}, "-ORBgiopVersion"},
                       BadOption{"tiny_message_size", {"p", "-ORBmaxMessageSize", "11"}, "-ORBmaxMessageSize"},
                       BadOption{"init_ref_without_equals", {"p", "-ORBInitRef", "NameService"}, "-ORBInitRef"},
-                      BadOption{"init_ref_empty_value", {"p", "-ORBInitRef", "NameService="}, "-ORBInitRef"}),
+                      BadOption{"init_ref_empty_value", {"p", "-ORBInitRef", "NameService="}, "-ORBInitRef"},
+                      BadOption{"tls_certificate_without_key", {"p", "-ORBtlsCertFile", "c.pem"}, "-ORBtlsCertFile"},
+                      BadOption{"tls_key_without_certificate", {"p", "-ORBtlsKeyFile=k.pem"}, "-ORBtlsKeyFile"},
+                      BadOption{"tls_required_two", {"p", "-ORBtlsRequired", "2"}, "-ORBtlsRequired"},
+                      BadOption{"tls_ca_file_empty", {"p", "-ORBtlsCAFile="}, "-ORBtlsCAFile"}),
     [](const ::testing::TestParamInfo<BadOption>& info) { return info.param.name; });
 
 CORBA_ORB orb_with(std::map<std::string, std::string> initial_references) {

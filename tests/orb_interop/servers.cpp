@@ -60,9 +60,14 @@ std::uint16_t closed_port() {
   return bound_port(fd);
 }
 
-EchoServer::EchoServer(const std::vector<std::string>& omni_options) {
+EchoServer::EchoServer(const std::vector<std::string>& omni_options, const EchoTls* tls) {
   std::vector<std::string> argv = {ECHO_SERVER_PATH, "--ior-file", dir_.file("ior.txt"), "-ORBendPoint",
                                    "giop:tcp:127.0.0.1:0", "-ORBgiopMaxMsgSize", "209715200"};
+  if (tls != nullptr) {
+    argv.insert(argv.end(), {"--tls-cert", tls->certificate, "--tls-key", tls->key, "--tls-ca", tls->ca,
+                             "-ORBendPoint", "giop:ssl:127.0.0.1:0"});
+    if (tls->require_client_certificate) argv.push_back("--tls-require-client-cert");
+  }
   argv.insert(argv.end(), omni_options.begin(), omni_options.end());
   process_ = std::make_unique<testsupport::ServerProcess>(argv, dir_.path(), dir_.file("server.log"));
   const auto deadline = std::chrono::steady_clock::now() + 20s;
@@ -78,11 +83,17 @@ EchoServer::EchoServer(const std::vector<std::string>& omni_options) {
     (name == "echo" ? echo_ior_ : forwarder_ior_) = ior;
   }
   const orb::Ior parsed = orb::parse_ior_string(echo_ior_);
-  port_ = parsed.iiop_profiles().at(0)->port;
+  const orb::IiopProfile& profile = *parsed.iiop_profiles().at(0);
+  port_ = profile.port;
+  if (profile.ssl) tls_port_ = profile.ssl->port;
 }
 
 std::string EchoServer::echo_corbaloc(const std::string& version) const {
   return "corbaloc:iiop:" + (version.empty() ? "" : version + "@") + "127.0.0.1:" + std::to_string(port_) + "/Echo";
+}
+
+std::string EchoServer::echo_ssliop_corbaloc(const std::string& version) const {
+  return "corbaloc:ssliop:" + version + "@127.0.0.1:" + std::to_string(tls_port_) + "/Echo";
 }
 
 std::string EchoServer::log() const { return testsupport::read_file(dir_.file("server.log")); }

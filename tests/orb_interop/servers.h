@@ -12,15 +12,26 @@
 
 namespace orbtest {
 
+// The server's TLS files (PEM); with them it serves TLS beside plain text.
+struct EchoTls {
+  std::string certificate;
+  std::string key;
+  std::string ca;
+  bool require_client_certificate = false;
+};
+
 class EchoServer {
  public:
   // `omni_options` go to the omniORB server (-ORBmaxGIOPVersion 1.0, say).
-  explicit EchoServer(const std::vector<std::string>& omni_options = {});
+  explicit EchoServer(const std::vector<std::string>& omni_options = {}, const EchoTls* tls = nullptr);
   const std::string& echo_ior() const { return echo_ior_; }
   const std::string& forwarder_ior() const { return forwarder_ior_; }
   std::uint16_t port() const { return port_; }
+  std::uint16_t tls_port() const { return tls_port_; }  // 0 without TLS
   // corbaloc::127.0.0.1:PORT/Echo, in IIOP version `version` ("1.0".."1.2"; empty: the default).
   std::string echo_corbaloc(const std::string& version = "") const;
+  // corbaloc:ssliop:VERSION@127.0.0.1:TLS_PORT/Echo.
+  std::string echo_ssliop_corbaloc(const std::string& version) const;
   std::string log() const;
   // Kills the server at once (no orderly close of its connections).
   void kill() { process_->kill_now(); }
@@ -31,6 +42,7 @@ class EchoServer {
   std::string echo_ior_;
   std::string forwarder_ior_;
   std::uint16_t port_ = 0;
+  std::uint16_t tls_port_ = 0;
 };
 
 class NamingServer {

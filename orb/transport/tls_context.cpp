@@ -1,0 +1,61 @@
+#include "orb/transport/tls_context.h"
+
+#include <openssl/err.h>
+#include <openssl/ssl.h>
+
+#include "orb/wire/exceptions.h"
+
+namespace orb {
+namespace {
+[[noreturn]] void cannot_load(const char* option, const std::string& file) {
+  throw CORBA_BAD_PARAM(std::string("ORB option ") + option + ": cannot use '" + file + "': " + openssl_error_text());
+}
+}  // namespace
+
+std::string openssl_error_text() {
+  const unsigned long code = ERR_peek_last_error();
+  ERR_clear_error();
+  if (code == 0) {
+    return "unknown TLS error";
+  }
+  const char* reason = ERR_reason_error_string(code);
+  return reason != nullptr ? reason : "TLS error " + std::to_string(code);
+}
+
+void TlsContext::Free::operator()(ssl_ctx_st* context) const { SSL_CTX_free(context); }
+
+TlsContext::TlsContext(const TlsOptions& options) : context_(SSL_CTX_new(TLS_client_method())) {
+  SSL_CTX* ctx = context_.get();
+  if (ctx == nullptr) {
+    throw CORBA_NO_MEMORY("making a TLS context: " + openssl_error_text());
+  }
+  SSL_CTX_set_min_proto_version(ctx, TLS1_2_VERSION);
+  SSL_CTX_set_verify(ctx, SSL_VERIFY_PEER, nullptr);
+  // Requests are written as whole messages; a renegotiation must not surface as a
+  // failed write in the middle of one.
+  SSL_CTX_set_mode(ctx, SSL_MODE_AUTO_RETRY | SSL_MODE_ENABLE_PARTIAL_WRITE);
+  if (options.ca_file.empty()) {
+    if (SSL_CTX_set_default_verify_paths(ctx) != 1) {
+      throw CORBA_BAD_PARAM("TLS: the system's trusted CAs cannot be loaded (" + openssl_error_text() +
+                            "); give -ORBtlsCAFile");
+    }
+  } else if (SSL_CTX_load_verify_locations(ctx, options.ca_file.c_str(), nullptr) != 1) {
+    cannot_load("-ORBtlsCAFile", options.ca_file);
+  }
+  if (!options.certificate_file.empty()) {
+    if (SSL_CTX_use_certificate_chain_file(ctx, options.certificate_file.c_str()) != 1) {
+      cannot_load("-ORBtlsCertFile", options.certificate_file);
+    }
+    if (SSL_CTX_use_PrivateKey_file(ctx, options.key_file.c_str(), SSL_FILETYPE_PEM) != 1) {
+      cannot_load("-ORBtlsKeyFile", options.key_file);
+    }
+    if (SSL_CTX_check_private_key(ctx) != 1) {
+      throw CORBA_BAD_PARAM("ORB option -ORBtlsKeyFile: '" + options.key_file +
+                            "' is not the key of the certificate in '" + options.certificate_file + "'");
+    }
+    has_client_certificate_ = true;
+  }
+}
+
+TlsContext::~TlsContext() = default;
+}  // namespace orb

@@ -1,0 +1,259 @@
+// Our client over TLS against omniORB's SSL transport, with certificates made for the
+// suite by the openssl command line: every GIOP version through the reference the
+// server publishes and through corbaloc:ssliop, with large and fragmented bodies and
+// forwards; the size limit and the reply timeout over TLS; reuse of idle connections;
+// and each certificate or policy failure as one system exception naming its cause.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <functional>
+#include <iostream>
+#include <memory>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "echo_proxy.h"
+#include "orb/corba.h"
+#include "orb/transport/connection_pool.h"
+#include "servers.h"
+#include "tls_certificates.h"
+
+namespace {
+using namespace orbtest;
+using namespace std::chrono_literals;
+
+class TlsEcho : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    certificates_ = std::make_unique<testsupport::TlsCertificates>();
+    const EchoTls tls{certs().server().certificate, certs().server().key, certs().ca(), false};
+    server_ = std::make_unique<EchoServer>(std::vector<std::string>{}, &tls);
+  }
+  static void TearDownTestSuite() {
+    server_.reset();
+    certificates_.reset();
+  }
+  static const testsupport::TlsCertificates& certs() { return *certificates_; }
+  static const EchoServer& server() { return *server_; }
+
+  // An ORB of its own that trusts the suite's CA; `adjust` changes further options.
+  static std::unique_ptr<CORBA_ORB> orb_trusting_our_ca(const std::function<void(orb::Options&)>& adjust = {}) {
+    orb::Options options;
+    options.tls.ca_file = certs().ca();
+    if (adjust) adjust(options);
+    return std::make_unique<CORBA_ORB>(options, std::cout, std::clog, std::cerr);
+  }
+
+  std::string tls_endpoint() const { return "tls:127.0.0.1:" + std::to_string(server().tls_port()); }
+
+ private:
+  static std::unique_ptr<testsupport::TlsCertificates> certificates_;
+  static std::unique_ptr<EchoServer> server_;
+};
+std::unique_ptr<testsupport::TlsCertificates> TlsEcho::certificates_;
+std::unique_ptr<EchoServer> TlsEcho::server_;
+
+std::vector<CORBA_Long> many_longs(std::size_t n) {
+  std::vector<CORBA_Long> v(n);
+  for (std::size_t i = 0; i < n; ++i) v[i] = static_cast<CORBA_Long>(i * 2654435761u);
+  return v;
+}
+
+// ---------------------------------------------------------------------------------------
+// Every GIOP version, over the published reference and over corbaloc:ssliop.
+
+class TlsEchoVersions : public TlsEcho, public ::testing::WithParamInterface<int> {};
+
+TEST_P(TlsEchoVersions, EveryPathWorksOverTls) {
+  const int minor = GetParam();
+  const auto orb = orb_trusting_our_ca([minor](orb::Options& o) { o.max_giop_minor = minor; });
+  ASSERT_NE(server().tls_port(), 0) << "the server published no TLS endpoint";
+  Ref<Echo> echo = echo_from_string(server().echo_ior(), *orb);
+  orb::connection_pool().clear();
+
+  const VersionedEcho five = echo_long_showing_versions(*echo, 5);
+  EXPECT_EQ(five.request_minor, minor);
+  EXPECT_EQ(five.reply_minor, minor);
+  EXPECT_EQ(five.value, 5);
+  // The exchange went over TLS: its connection waits in the pool under the TLS endpoint.
+  EXPECT_EQ(orb::connection_pool().idle_connections(tls_endpoint()), 1u);
+
+  EXPECT_EQ(echo->echo_string("caf\xe9"), "caf\xe9");
+  // Large enough to go in several TLS records, and in fragments where the version allows.
+  const std::vector<CORBA_Long> longs = many_longs(1000000);
+  EXPECT_EQ(echo->echo_long_seq(longs), longs);
+  EXPECT_THROW(echo->raise_failure(1, "x"), Failure);
+  EXPECT_THROW(echo->raise_system("NO_PERMISSION", 3, CORBA_COMPLETED_YES), CORBA_NO_PERMISSION);
+  Ref<Echo> forwarder = echo_from_string(server().forwarder_ior(), *orb);
+  EXPECT_EQ(forwarder->echo_long(12), 12);
+  CORBA_Long d_out = 0;
+  std::string c_out;
+  EXPECT_EQ(echo->mixed(1, 2.0, "s", 4, d_out, c_out), 3.0);
+  EXPECT_EQ(c_out, "s");
+
+  const std::string version = "1." + std::to_string(minor);
+  Ref<Echo> located = echo_from_string(server().echo_ssliop_corbaloc(version), *orb);
+  EXPECT_EQ(located->echo_long(7), 7);
+  EXPECT_EQ(located->echo_string(version.c_str()), version);
+}
+
+INSTANTIATE_TEST_SUITE_P(Client, TlsEchoVersions, ::testing::Values(0, 1, 2),
+                         [](const ::testing::TestParamInfo<int>& info) {
+                           return "giop_1_" + std::to_string(info.param);
+                         });
+
+// ---------------------------------------------------------------------------------------
+// The receive path's bounds hold over TLS.
+
+TEST_F(TlsEcho, MessageSizeLimitHoldsOverTls) {
+  const auto orb = orb_trusting_our_ca([](orb::Options& o) { o.max_message_size = 1u << 20; });
+  Ref<Echo> echo = echo_from_string(server().echo_ior(), *orb);
+  try {
+    echo->make_long_seq(1000000);  // a 4 MB reply
+    FAIL() << "a reply over -ORBmaxMessageSize was taken";
+  } catch (const CORBA_IMP_LIMIT& e) {
+    EXPECT_NE(e.detail().find("127.0.0.1:" + std::to_string(server().tls_port())), std::string::npos) << e.detail();
+  }
+  // The refused reply's connection is gone; the next request gets a fresh one.
+  EXPECT_EQ(echo->echo_long(3), 3);
+}
+
+TEST_F(TlsEcho, RequestTimeoutHoldsOverTls) {
+  const auto orb = orb_trusting_our_ca([](orb::Options& o) { o.request_timeout_ms = 300; });
+  Ref<Echo> echo = echo_from_string(server().echo_ior(), *orb);
+  const auto start = std::chrono::steady_clock::now();
+  EXPECT_THROW(echo->sleep_ms(5000), CORBA_TIMEOUT);
+  // Generous: only a wait that ignored the deadline takes this long.
+  EXPECT_LT(std::chrono::steady_clock::now() - start, 4s);
+  EXPECT_EQ(echo->echo_long(4), 4);
+}
+
+// A TLS 1.3 server sends its session tickets once the handshake is over; arriving on a
+// connection that went idle straight after it, they must not pass for the peer's close.
+TEST_F(TlsEcho, IdleConnectionIsReusedAfterSessionTickets) {
+  const auto orb = orb_trusting_our_ca();
+  const orb::TlsContext& tls = orb->environment()->tls();
+  orb::connection_pool().clear();
+  {
+    orb::ConnectionPool::Lease fresh = orb::connection_pool().acquire("127.0.0.1", server().tls_port(), 1000, &tls);
+    EXPECT_FALSE(fresh.reused());
+    fresh.keep();
+  }
+  // omniORB sends them some time after the handshake; this wait lets them arrive.
+  std::this_thread::sleep_for(400ms);
+  orb::ConnectionPool::Lease again = orb::connection_pool().acquire("127.0.0.1", server().tls_port(), 1000, &tls);
+  EXPECT_TRUE(again.reused());
+  again.keep();
+}
+
+TEST_F(TlsEcho, TlsRequiredUsesTlsProfilesAndRefusesPlainText) {
+  const auto orb = orb_trusting_our_ca([](orb::Options& o) { o.tls.required = true; });
+  Ref<Echo> echo = echo_from_string(server().echo_ior(), *orb);
+  EXPECT_EQ(echo->echo_long(8), 8);
+  CORBA_Object_var plain = orb->string_to_object(server().echo_corbaloc("1.2").c_str());
+  try {
+    plain->_non_existent();
+    FAIL() << "a plain-text profile was used under -ORBtlsRequired 1";
+  } catch (const CORBA_NO_PERMISSION& e) {
+    EXPECT_NE(e.detail().find("-ORBtlsRequired 1 refuses"), std::string::npos) << e.detail();
+  }
+}
+
+// ---------------------------------------------------------------------------------------
+// Certificate failures: one system exception, its detail naming the cause and endpoint.
+
+enum class ServerKind { Good, RequiresClientCert, Expired, OtherHost };
+enum class ClientTrust { OurCa, OtherCa, SystemStore };
+enum class ClientCert { None, Ours, Stranger };
+
+struct RefusedCase {
+  const char* name;
+  ServerKind server;
+  ClientTrust trust;
+  ClientCert cert;
+  const char* exception;  // _name()
+  const char* detail;
+};
+void PrintTo(const RefusedCase& c, std::ostream* os) { *os << c.name; }
+
+class TlsRefused : public TlsEcho, public ::testing::WithParamInterface<RefusedCase> {};
+
+TEST_P(TlsRefused, RaisesOneExceptionNamingTheCauseAndEndpoint) {
+  const RefusedCase& c = GetParam();
+  const testsupport::KeyPair& server_pair = c.server == ServerKind::Expired     ? certs().expired()
+                                            : c.server == ServerKind::OtherHost ? certs().other_host()
+                                                                                : certs().server();
+  const EchoTls tls{server_pair.certificate, server_pair.key, certs().ca(), c.server == ServerKind::RequiresClientCert};
+  const EchoServer peer({}, &tls);
+  orb::Options options;
+  if (c.trust != ClientTrust::SystemStore) {
+    options.tls.ca_file = c.trust == ClientTrust::OurCa ? certs().ca() : certs().other_ca();
+  }
+  if (c.cert != ClientCert::None) {
+    const testsupport::KeyPair& pair = c.cert == ClientCert::Ours ? certs().client() : certs().stranger();
+    options.tls.certificate_file = pair.certificate;
+    options.tls.key_file = pair.key;
+  }
+  CORBA_ORB orb(options, std::cout, std::clog, std::cerr);
+  Ref<Echo> echo = echo_from_string(peer.echo_ior(), orb);
+  try {
+    echo->echo_long(1);
+    FAIL() << "the call succeeded";
+  } catch (const CORBA_SystemException& e) {
+    EXPECT_STREQ(e._name(), c.exception) << e.detail();
+    EXPECT_NE(e.detail().find(c.detail), std::string::npos) << e.detail();
+    EXPECT_NE(e.detail().find("127.0.0.1:" + std::to_string(peer.tls_port())), std::string::npos) << e.detail();
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Certificates, TlsRefused,
+    ::testing::Values(
+        RefusedCase{"ServerSignedByAnotherCa", ServerKind::Good, ClientTrust::OtherCa, ClientCert::None,
+                    "NO_PERMISSION", "certificate verify failed: unable to get local issuer certificate"},
+        RefusedCase{"OurCaNotInTheSystemStore", ServerKind::Good, ClientTrust::SystemStore, ClientCert::None,
+                    "NO_PERMISSION", "certificate verify failed: unable to get local issuer certificate"},
+        RefusedCase{"ExpiredServerCertificate", ServerKind::Expired, ClientTrust::OurCa, ClientCert::None,
+                    "NO_PERMISSION", "certificate verify failed: certificate has expired"},
+        RefusedCase{"ServerCertificateForAnotherHost", ServerKind::OtherHost, ClientTrust::OurCa, ClientCert::None,
+                    "NO_PERMISSION", "certificate verify failed: IP address mismatch"},
+        RefusedCase{"NoClientCertificate", ServerKind::RequiresClientCert, ClientTrust::OurCa, ClientCert::None,
+                    "NO_PERMISSION", "the server refused the client certificate"},
+        RefusedCase{"ClientCertificateOfAnotherCa", ServerKind::RequiresClientCert, ClientTrust::OurCa,
+                    ClientCert::Stranger, "NO_PERMISSION", "the server refused the client certificate"}),
+    [](const ::testing::TestParamInfo<RefusedCase>& info) { return std::string(info.param.name); });
+
+TEST_F(TlsEcho, MutualTlsWithACertificateOfOurCa) {
+  const EchoTls tls{certs().server().certificate, certs().server().key, certs().ca(), true};
+  const EchoServer peer({}, &tls);
+  const auto orb = orb_trusting_our_ca([](orb::Options& o) {
+    o.tls.certificate_file = certs().client().certificate;
+    o.tls.key_file = certs().client().key;
+  });
+  Ref<Echo> echo = echo_from_string(peer.echo_ior(), *orb);
+  EXPECT_EQ(echo->echo_long(9), 9);
+}
+
+TEST_F(TlsEcho, UnusableFilesAreBadParamNamingTheOption) {
+  orb::TlsOptions key_of_another_certificate;
+  key_of_another_certificate.ca_file = certs().ca();
+  key_of_another_certificate.certificate_file = certs().client().certificate;
+  key_of_another_certificate.key_file = certs().server().key;
+  orb::TlsOptions missing_ca;
+  missing_ca.ca_file = certs().folder() + "/no-such-ca.pem";
+  orb::TlsOptions key_as_ca;
+  key_as_ca.ca_file = certs().server().key;
+  const std::pair<orb::TlsOptions, const char*> rows[] = {
+      {key_of_another_certificate, "-ORBtlsKeyFile"}, {missing_ca, "-ORBtlsCAFile"}, {key_as_ca, "-ORBtlsCAFile"}};
+  for (const auto& [options, option] : rows) {
+    SCOPED_TRACE(option);
+    try {
+      orb::TlsContext context(options);
+      ADD_FAILURE() << "accepted";
+    } catch (const CORBA_BAD_PARAM& e) {
+      EXPECT_NE(e.detail().find(option), std::string::npos) << e.detail();
+    }
+  }
+}
+}  // namespace
