@@ -73,7 +73,7 @@ int run_client(int& argc, char** argv, AnalysisStep& step) {
     std::cerr << failure.what() << std::endl;
   } catch (const std::exception& e) {
     // Not a failure the clients know by name (out of memory, say): still one message.
-    std::cerr << "Internal Error: " << e.what() << std::endl;
+    std::cerr << "Internal Error: " << orb::safe_line(e.what()) << std::endl;
   }
   return 1;
 }

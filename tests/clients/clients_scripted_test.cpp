@@ -96,6 +96,12 @@ std::vector<ScriptedCase> scripted_cases() {
                ": raised by the server") +
            request_to_peer("GetComponentName") + "\n",
        run_through(false, "GetComponentName")},
+      {"ForwardToATypeIdWithNewline", "partclient",
+       {{"GetComponentName", ScriptedComponent::forward_without_profile(forged_line)}}, 1, failed_in_name,
+       literal("CORBA_INV_OBJREF (minor 0, completed NO): request 'GetComponentName': the reference to " +
+               forged_line_escaped + " has no IIOP profile") +
+           request_to_peer("GetComponentName") + "\n",
+       run_through(false, "GetComponentName")},
       {"UserExceptionIdOfOneAndAHalfMillionCharacters", "tearclient",
        {{"GetComponentName", ScriptedComponent::user_exception(huge_id)}}, 1, failed_in_name,
        literal("CORBA_UNKNOWN (minor 0, completed YES): user exception " + huge_id.substr(0, 512) +

@@ -9,7 +9,8 @@ using orbtest::MessageBuilder;
 using orbtest::ReceivedRequest;
 
 constexpr std::uint8_t reply_message = 1;
-constexpr std::uint32_t no_exception = 0, user_exception_status = 1, system_exception_status = 2;
+constexpr std::uint32_t no_exception = 0, user_exception_status = 1, system_exception_status = 2,
+                        location_forward = 3;
 
 // A little-endian CDR encapsulation: the byte-order octet first, alignment relative
 // to it. Written here rather than taken from the ORB, so that the peer cannot share
@@ -188,6 +189,10 @@ ScriptedComponent::Answer ScriptedComponent::system_exception(std::string id) {
   return [id](const ReceivedRequest& r) {
     return reply_to(r, system_exception_status).string(id).ulong(0).ulong(1).finish();
   };
+}
+
+ScriptedComponent::Answer ScriptedComponent::forward_without_profile(std::string type_id) {
+  return [type_id](const ReceivedRequest& r) { return reply_to(r, location_forward).string(type_id).ulong(0).finish(); };
 }
 
 ScriptedComponent::Answer ScriptedComponent::cape_exception(const std::string& name, std::int32_t minus,

@@ -43,6 +43,8 @@ class ScriptedComponent {
   // Raises a user exception with this repository id and no members.
   static Answer user_exception(std::string repository_id);
   static Answer system_exception(std::string repository_id);
+  // LOCATION_FORWARD to a reference with this type id and no profile.
+  static Answer forward_without_profile(std::string type_id);
   // Raises a CAPE exception with these members.
   static Answer cape_exception(const std::string& name, std::int32_t minus, std::uint32_t completed,
                                const std::string& interface_name, const std::string& method,
