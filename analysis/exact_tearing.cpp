@@ -34,7 +34,8 @@ class CycleFamily {
 class HittingSetLoop {
  public:
   HittingSetLoop(const TearProblem& problem, const TearSet& incumbent, Deadline deadline)
-      : problem_(problem), graph_(problem), search_(problem, graph_), costs_(problem), deadline_(deadline),
+      : problem_(problem), graph_(problem), search_(problem, graph_), costs_(problem),
+        deadline_(deadline - std::max(deadline - started_, Deadline::duration::zero()) / 5), search_deadline_(deadline),
         usable_(problem.arcs.size(), 0), best_(incumbent), best_cost_(costs_.of(incumbent)) {
     for (std::size_t i = 0; i < problem.arcs.size(); ++i) usable_[i] = !problem.arcs[i].fixed;
   }
@@ -57,6 +58,7 @@ class HittingSetLoop {
       }
       if (!round()) break;
     }
+    if (!weight_proven()) best_ = search_until(problem_, best_, search_deadline_);
     return outcome();
   }
 
@@ -129,23 +131,30 @@ class HittingSetLoop {
     consider(improve_tear_set(problem_, torn, repair));
   }
 
-  // One integer program and what follows from its answer; false when the
-  // deadline stopped it.
+  // One integer program and what follows from its answer; false when nothing
+  // more can come before the deadline. While the family still grows, a program
+  // gets a quarter of the time left (at least a second): its answer, optimal or
+  // not, yields new cycles and tear sets. Once the family stops growing, the
+  // next program gets all the time left, to prove.
   bool round() {
-    const HittingSetAnswer answer = least_cost_hitting_set(costs_.of_arcs(), usable_, family_.cycles(), best_cost_, deadline_);
+    const auto now = std::chrono::steady_clock::now();
+    const Deadline until =
+        family_grew_ ? std::min(deadline_, now + std::max<std::chrono::steady_clock::duration>(std::chrono::seconds(1),
+                                                                                               (deadline_ - now) / 4))
+                     : deadline_;
+    const std::size_t before = family_.size();
+    const HittingSetAnswer answer = least_cost_hitting_set(costs_.of_arcs(), usable_, family_.cycles(), best_cost_, until);
     ++rounds_;
     raise_bound(answer.lower_bound);
-    if (!answer.found) return answer.optimal;
-    std::vector<char> torn(problem_.arcs.size(), 0);
-    for (std::int32_t arc : answer.chosen) torn[static_cast<std::size_t>(arc)] = 1;
-    const std::vector<std::int32_t> back = search_.back_arcs(torn);
-    if (back.empty()) {
-      consider(tear_set_of(problem_, torn));
-      return answer.optimal;
+    if (answer.found) {
+      std::vector<char> torn(problem_.arcs.size(), 0);
+      for (std::int32_t arc : answer.chosen) torn[static_cast<std::size_t>(arc)] = 1;
+      const std::vector<std::int32_t> back = search_.back_arcs(torn);
+      for (std::int32_t arc : back) family_.add(search_.shortest_through(arc, torn));
+      if (back.empty()) consider(tear_set_of(problem_, torn)); else complete_and_consider(torn);
     }
-    for (std::int32_t arc : back) family_.add(search_.shortest_through(arc, torn));
-    complete_and_consider(torn);
-    return true;
+    family_grew_ = family_.size() > before;
+    return answer.optimal || until < deadline_;
   }
 
   bool weight_proven() const {
@@ -182,7 +191,8 @@ class HittingSetLoop {
   CycleSearch search_;
   const TearCosts costs_;
   const Deadline started_ = std::chrono::steady_clock::now();
-  Deadline deadline_;
+  Deadline deadline_;               // for the proof; the last fifth of the time ...
+  const Deadline search_deadline_;  // ... goes to local search when no proof came
   std::vector<char> usable_;  // free arcs
   CycleFamily family_;
   TearSet best_;
@@ -190,6 +200,7 @@ class HittingSetLoop {
   std::int64_t bound_ = 0;     // no tear set costs less
   std::size_t certified_ = 0;  // the first this many cycles of the family prove bound_
   std::int32_t rounds_ = 0;
+  bool family_grew_ = true;
 };
 
 }  // namespace

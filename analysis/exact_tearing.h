@@ -14,7 +14,9 @@
 // bound, which already closes easy subproblems, and the linear relaxation over
 // all cycles is solved by separation (cycle_relaxation.h): its cycles seed the
 // family, its optimum raises the bound and its rounded solutions give tear sets.
-// Costs come from TearCosts, so the comparison is exact.
+// Costs come from TearCosts, so the comparison is exact. When no proof comes in
+// the first four fifths of the time, the rest goes to iterated local search from
+// the best tear set (search_until in heuristic_tearing.h).
 //
 // The certificate is the family whose hitting-set optimum gave the bound: any
 // tear set hits every cycle in it, so none weighs less than `lower_bound`.

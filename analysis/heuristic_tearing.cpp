@@ -1,6 +1,7 @@
 #include "analysis/heuristic_tearing.h"
 
 #include <algorithm>
+#include <chrono>
 #include <limits>
 #include <numeric>
 #include <optional>
@@ -397,9 +398,12 @@ TearSet solve_heuristic(const TearProblem& problem, const HeuristicOptions& opti
   return std::move(*best);
 }
 
-TearSet improve_tear_set(const TearProblem& problem, const std::vector<char>& torn, const HeuristicOptions& options) {
-  const LocalDigraph graph(problem);
-  // A topological order of the arcs kept: exactly the torn arcs point backward.
+namespace {
+
+// Positions of a topological order of the arcs not torn, or nothing if they
+// close a cycle.
+std::optional<std::vector<double>> order_keeping(const TearProblem& problem, const LocalDigraph& graph,
+                                                 const std::vector<char>& torn) {
   const auto n = static_cast<std::size_t>(problem.node_count);
   std::vector<std::int32_t> waiting(n, 0), ready;
   for (std::size_t i = 0; i < problem.arcs.size(); ++i) {
@@ -420,10 +424,53 @@ TearSet improve_tear_set(const TearProblem& problem, const std::vector<char>& to
       }
     }
   }
-  if (next != static_cast<double>(n)) throw std::logic_error("tearing: the arcs to improve on leave a cycle");
+  if (next != static_cast<double>(n)) return std::nullopt;
+  return position;
+}
+
+std::vector<char> flags_of(const TearProblem& problem, const TearSet& set) {
+  std::vector<char> torn(problem.arcs.size(), 0);
+  for (std::int32_t arc : set.arcs) torn[static_cast<std::size_t>(arc)] = 1;
+  return torn;
+}
+
+}  // namespace
+
+TearSet improve_tear_set(const TearProblem& problem, const std::vector<char>& torn, const HeuristicOptions& options) {
+  const LocalDigraph graph(problem);
+  std::optional<std::vector<double>> position = order_keeping(problem, graph, torn);
+  if (!position) throw std::logic_error("tearing: the arcs to improve on leave a cycle");
   TearSet start = tear_set_of(problem, torn);
-  TearSet improved = polish(problem, graph, position, options);
+  TearSet improved = polish(problem, graph, *position, options);
   return better(improved, start) ? improved : start;
+}
+
+TearSet search_until(const TearProblem& problem, const TearSet& start, std::chrono::steady_clock::time_point deadline,
+                     const HeuristicOptions& options) {
+  const LocalDigraph graph(problem);
+  const auto n = static_cast<std::size_t>(problem.node_count);
+  std::mt19937 random(4321);  // fixed seed: runs differ only in how far they get
+  TearSet best = start, current = start;
+  while (n > 2 && std::chrono::steady_clock::now() < deadline) {
+    std::optional<std::vector<double>> position = order_keeping(problem, graph, flags_of(problem, current));
+    if (!position) throw std::logic_error("tearing: a tear set to improve on leaves a cycle");
+    // Shuffle a short stretch of the order and polish.
+    std::vector<std::int32_t> order(n);
+    for (std::size_t v = 0; v < n; ++v) order[static_cast<std::size_t>((*position)[v])] = static_cast<std::int32_t>(v);
+    const std::size_t width = std::min<std::size_t>(n, 4 + random() % 12);
+    const std::size_t first = random() % (n - width + 1);
+    std::shuffle(order.begin() + static_cast<std::ptrdiff_t>(first),
+                 order.begin() + static_cast<std::ptrdiff_t>(first + width), random);
+    for (std::size_t r = 0; r < n; ++r) (*position)[static_cast<std::size_t>(order[r])] = static_cast<double>(r);
+    TearSet candidate = polish(problem, graph, *position, options);
+    if (std::any_of(candidate.arcs.begin(), candidate.arcs.end(),
+                    [&](std::int32_t arc) { return problem.arcs[static_cast<std::size_t>(arc)].fixed; })) {
+      continue;  // the shuffle put a fixed arc backward: try another
+    }
+    if (!better(current, candidate)) current = candidate;  // equal moves let the search drift
+    if (better(current, best)) best = current;
+  }
+  return best;
 }
 
 }  // namespace gat

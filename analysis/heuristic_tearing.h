@@ -17,6 +17,7 @@
 // bounded by the work limits below.
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 
 #include "analysis/tear_problem.h"
@@ -39,5 +40,11 @@ TearSet solve_heuristic(const TearProblem& problem, const HeuristicOptions& opti
 // must leave no cycle): the nodes start in a topological order of the arcs kept.
 // Returns the better of `torn` and what the local search makes of it.
 TearSet improve_tear_set(const TearProblem& problem, const std::vector<char>& torn, const HeuristicOptions& options = {});
+
+// Iterated local search from the tear set `start` until `deadline`: shuffle a
+// short stretch of the order its kept arcs give, polish (steps 2 and 3), keep the
+// result unless it is worse. Returns the best tear set seen.
+TearSet search_until(const TearProblem& problem, const TearSet& start, std::chrono::steady_clock::time_point deadline,
+                     const HeuristicOptions& options = {});
 
 }  // namespace gat
