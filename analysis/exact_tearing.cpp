@@ -58,7 +58,7 @@ class HittingSetLoop {
       }
       if (!round()) break;
     }
-    if (!weight_proven()) best_ = search_until(problem_, best_, search_deadline_);
+    if (!weight_proven() && bound_ < best_cost_) best_ = search_until(problem_, best_, search_deadline_);
     return outcome();
   }
 
