@@ -4,6 +4,7 @@
 // one-line endings of a destroyed channel and of a stopped service.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <future>
 #include <iostream>
@@ -259,6 +260,32 @@ TEST_F(EventServiceTest, LibraryProxiesPushAndPullInOrderAndRefuseAPullWhenDisco
   EXPECT_THROW(from_channel.try_pull(), CORBA_Exception);  // (the service takes a late push silently)
   directory.destroy("library_channel");
   EXPECT_THROW(directory.find("library_channel"), events::ChannelError);
+}
+
+// The listing pages through the naming service's BindingIterator when the context
+// holds more bindings than one batch.
+TEST_F(EventServiceTest, NamingListingPagesThroughEveryBinding) {
+  CORBA_ORB orb = orb_of(service());
+  const events::ChannelDirectory directory(orb);
+  const std::vector<std::string> made = {"paged_a", "paged_b", "paged_c"};
+  for (const std::string& name : made) directory.create(name);
+  const events::NamingContext naming(orb.resolve_initial_references("NameService"));
+  for (const CORBA_ULong batch : {1u, 2u, 100u}) {
+    SCOPED_TRACE(batch);
+    std::vector<std::string> listed;
+    for (const events::Binding& binding : naming.list(batch)) {
+      if (binding.name.size() == 1) listed.push_back(binding.name[0].id + "." + binding.name[0].kind);
+    }
+    for (const std::string& name : made) {
+      EXPECT_EQ(std::count(listed.begin(), listed.end(), name + ".EventChannel"), 1) << name;
+    }
+    EXPECT_EQ(std::count(listed.begin(), listed.end(), "EventChannelFactory."), 1);
+  }
+  const std::vector<std::string> names = directory.list();
+  for (const std::string& name : made) {
+    EXPECT_NE(std::find(names.begin(), names.end(), name), names.end()) << name;
+    directory.destroy(name);
+  }
 }
 
 TEST_F(EventServiceTest, TryPullOnAnEmptyChannelSaysSo) {
