@@ -26,6 +26,7 @@
 #include "gatstubs/types.h"
 #include "orb/corba.h"
 #include "orb/wire/holder.h"
+#include "orb/wire/bulk_storage.h"
 
 namespace gat {
 // `Variant` tells apart sequence classes the contract declares separately over the
@@ -91,14 +92,23 @@ class Sequence {
   Reference operator[](CORBA_ULong index) { return buffer_[checked(index)]; }
   ConstReference operator[](CORBA_ULong index) const { return buffer_[checked(index)]; }
 
-  // Fixed family: raw storage, not cleared. Constructed: default-constructed
-  // elements. Pointer: null pointers.
+  // Fixed family: raw storage, not cleared, from the ORB's bulk storage (a large
+  // buffer is received into at the cost of the copy alone). Constructed:
+  // default-constructed elements. Pointer: null pointers.
   static Element* allocbuf(CORBA_ULong n) {
-    if constexpr (pointer_family) return new Element[n]();
-    else return new Element[n];
+    if constexpr (family == SequenceFamily::fixed) {
+      return static_cast<Element*>(orb::bulk_storage::allocate(std::size_t{n} * sizeof(Element)));
+    } else if constexpr (pointer_family) {
+      return new Element[n]();
+    } else {
+      return new Element[n];
+    }
   }
   // Frees the buffer only (never what pointer elements point to); null is ignored.
-  static void freebuf(Element* buffer) { delete[] buffer; }
+  static void freebuf(Element* buffer) {
+    if constexpr (family == SequenceFamily::fixed) orb::bulk_storage::release(buffer);
+    else delete[] buffer;
+  }
 
   // Lowers the count and deletes the sequence at 0; null is ignored.
   static void _release(Sequence* sequence) {

@@ -77,9 +77,8 @@ giop::RequestLayout write_header(ORBostream& out, RequestContext& request) {
 }
 
 struct Reply {
-  giop::Message message;
+  std::unique_ptr<CORBA_MarshalInBuffer> in;  // positioned at the body
   giop::ReplyHeader header;
-  std::size_t body_offset = 0;
 };
 
 class Invocation {
@@ -95,7 +94,7 @@ class Invocation {
  private:
   // Sends `message` and waits for the reply to it (none for a one-way request).
   std::optional<Reply> exchange(const ORBostream& message, RequestTrace& trace);
-  std::optional<Reply> exchange_on(ConnectionPool::Lease& connection, const ORBostream& message,
+  std::optional<Reply> exchange_on(ConnectionPool::Lease connection, const ORBostream& message,
                                    const Deadline& deadline, RequestTrace& trace);
   // The request again, addressed to the context's (new) target.
   std::unique_ptr<ORBostream> readdressed();
@@ -142,14 +141,13 @@ std::unique_ptr<CORBA_MarshalInBuffer> Invocation::run() {
       trace.finish("sent (no response expected)");
       return nullptr;
     }
+    std::unique_ptr<CORBA_MarshalInBuffer> in = std::move(reply->in);
     if (trace.enabled()) {
-      const int fragments = reply->message.fragments;
+      const int fragments = in->fragments();
       trace.finish(std::string(giop::to_string(reply->header.status)) +
-                   (fragments > 1 ? " (" + std::to_string(fragments) + " fragments)" : ""));
+                   (fragments > 1 ? " (" + std::to_string(fragments) + " fragments)" : "") +
+                   (in->arriving() ? " (read as it arrives)" : ""));
     }
-
-    auto in = std::make_unique<CORBA_MarshalInBuffer>(std::move(reply->message), reply->body_offset,
-                                                      context_.binding->environment());
     try {
       switch (reply->header.status) {
         case giop::ReplyStatus::NoException:
@@ -226,7 +224,7 @@ std::optional<Reply> Invocation::exchange(const ORBostream& message, RequestTrac
     }();
     const bool may_retry = connection.reused() && attempt == 0;
     try {
-      return exchange_on(connection, message, deadline, trace);
+      return exchange_on(std::move(connection), message, deadline, trace);
     } catch (const CORBA_TRANSIENT&) {
       // Raised only when the server cannot have executed the request. On a pooled
       // connection that is the peer closing it while idle: try once on a new one.
@@ -237,7 +235,7 @@ std::optional<Reply> Invocation::exchange(const ORBostream& message, RequestTrac
   }
 }
 
-std::optional<Reply> Invocation::exchange_on(ConnectionPool::Lease& connection, const ORBostream& message,
+std::optional<Reply> Invocation::exchange_on(ConnectionPool::Lease connection, const ORBostream& message,
                                              const Deadline& deadline, RequestTrace& trace) {
   trace.sent(message.data(), message.size());
   connection->send(message.data(), message.size(), deadline);
@@ -245,36 +243,34 @@ std::optional<Reply> Invocation::exchange_on(ConnectionPool::Lease& connection, 
     connection.keep();
     return std::nullopt;
   }
-  giop::Message message_in = connection->receive(reader_, deadline);
-  trace.received(message_in.bytes.get(), message_in.size);
-  const giop::MessageHeader& h = message_in.header;
+  const std::string endpoint = connection->endpoint();
+  auto in = std::make_unique<CORBA_MarshalInBuffer>(std::move(connection), reader_, deadline,
+                                                    context_.binding->environment());
+  trace.received(in->data(), in->size());
+  const giop::MessageHeader& h = in->header();
   switch (h.type) {
     case giop::MsgType::Reply: {
-      ORBistream in(message_in.bytes.get(), message_in.size, h.little_endian);
-      in.seek(giop::header_size);
+      in->seek(giop::header_size);
       Reply reply;
-      reply.header = giop::read_reply_header(in, h.minor);
+      reply.header = giop::read_reply_header(*in, h.minor);
       if (reply.header.request_id != context_.request_id) {
         throw CORBA_COMM_FAILURE("reply for request id " + std::to_string(reply.header.request_id) + " from " +
-                                     connection->endpoint() + " while waiting for request id " +
+                                     endpoint + " while waiting for request id " +
                                      std::to_string(context_.request_id),
                                  CORBA_COMPLETED_MAYBE);
       }
-      reply.body_offset = in.position();
-      reply.message = std::move(message_in);
-      connection.keep();
+      in->accept();
+      reply.in = std::move(in);
       return reply;
     }
     case giop::MsgType::CloseConnection:
       // An orderly close: the server did not and will not execute the request.
-      throw CORBA_TRANSIENT(connection->endpoint() + " closed the connection (CloseConnection) before replying",
+      throw CORBA_TRANSIENT(endpoint + " closed the connection (CloseConnection) before replying",
                             CORBA_COMPLETED_NO);
     case giop::MsgType::MessageError:
-      throw CORBA_COMM_FAILURE(connection->endpoint() + " rejected the request as malformed (MessageError)",
-                               CORBA_COMPLETED_NO);
+      throw CORBA_COMM_FAILURE(endpoint + " rejected the request as malformed (MessageError)", CORBA_COMPLETED_NO);
     default:
-      throw CORBA_MARSHAL(connection->endpoint() + " sent a GIOP " + giop::to_string(h.type) +
-                              " message where a Reply was expected",
+      throw CORBA_MARSHAL(endpoint + " sent a GIOP " + giop::to_string(h.type) + " message where a Reply was expected",
                           CORBA_COMPLETED_MAYBE);
   }
 }

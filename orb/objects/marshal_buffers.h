@@ -7,7 +7,7 @@
 #include <string>
 
 #include "orb/objects/environment.h"
-#include "orb/transport/message_reader.h"
+#include "orb/transport/received_message.h"
 #include "orb/wire/cdr.h"
 #include "orb/wire/exceptions.h"
 #include "orb/wire/holder.h"
@@ -28,11 +28,15 @@ class CORBA_MarshalOutBuffer : public ORBostream {
   std::unique_ptr<orb::RequestContext> context_;
 };
 
-// A received reply: owns the message, positioned at the result, and knows the ORB
-// environment it came through (references read from it belong to that ORB).
-class CORBA_MarshalInBuffer : public ORBistream {
+// A received reply, positioned at the result (see ReceivedMessage: a large one is read
+// as it arrives), and the ORB environment it came through (references read from it
+// belong to that ORB).
+class CORBA_MarshalInBuffer : public orb::ReceivedMessage {
  public:
-  CORBA_MarshalInBuffer(orb::giop::Message message, std::size_t body_offset,
+  CORBA_MarshalInBuffer(orb::ConnectionPool::Lease connection, const orb::giop::MessageReader& reader,
+                        const orb::Deadline& deadline, std::shared_ptr<const orb::Environment> environment);
+  // A reply already in memory, positioned at `position` (fuzzing).
+  CORBA_MarshalInBuffer(orb::giop::Message whole, std::size_t position,
                         std::shared_ptr<const orb::Environment> environment);
   ~CORBA_MarshalInBuffer() override;
   const std::shared_ptr<const orb::Environment>& environment() const { return environment_; }
@@ -46,7 +50,6 @@ class CORBA_MarshalInBuffer : public ORBistream {
   void reading_failed(CORBA_SystemException& e) const;
 
  private:
-  orb::giop::Message message_;
   std::string origin_;
   std::shared_ptr<const orb::Environment> environment_;
 };

@@ -14,22 +14,25 @@ constexpr std::size_t staging_size = 64 * 1024;
 constexpr std::size_t direct_read_size = staging_size / 2;
 }  // namespace
 
-// The byte stream as the message reader's byte source.
+// The byte stream as the message reader's byte source: staged bytes first; a read that
+// still wants many bytes goes straight into the destination.
 class Connection::StreamSource final : public giop::ByteSource {
  public:
   StreamSource(Connection& connection, const Deadline& deadline) : c_(connection), deadline_(deadline) {}
-  void read(unsigned char* destination, std::size_t n) override {
-    while (n > 0) {
+  std::size_t read_some(unsigned char* destination, std::size_t at_least, std::size_t at_most) override {
+    std::size_t got = 0;
+    for (;;) {
       if (c_.staged_begin_ < c_.staged_end_) {
-        const std::size_t take = std::min(n, c_.staged_end_ - c_.staged_begin_);
-        std::memcpy(destination, c_.staging_.get() + c_.staged_begin_, take);
+        const std::size_t take = std::min(at_most - got, c_.staged_end_ - c_.staged_begin_);
+        std::memcpy(destination + got, c_.staging_.get() + c_.staged_begin_, take);
         c_.staged_begin_ += take;
-        destination += take;
-        n -= take;
-      } else if (n >= direct_read_size) {
-        const std::size_t got = c_.receive_some(destination, n, deadline_);
-        destination += got;
-        n -= got;
+        got += take;
+      }
+      if (got >= at_least) {
+        return got;
+      }
+      if (at_most - got >= direct_read_size) {
+        got += c_.receive_some(destination + got, at_most - got, deadline_);
       } else {
         c_.staged_begin_ = 0;
         c_.staged_end_ = c_.receive_some(c_.staging_.get(), staging_size, deadline_);
@@ -39,7 +42,7 @@ class Connection::StreamSource final : public giop::ByteSource {
 
  private:
   Connection& c_;
-  const Deadline& deadline_;
+  const Deadline deadline_;
 };
 
 Connection::Connection(const std::string& host, std::uint16_t port, long connect_timeout_ms, const TlsContext* tls)
@@ -78,9 +81,8 @@ std::size_t Connection::receive_some(unsigned char* into, std::size_t capacity, 
   return n;
 }
 
-giop::Message Connection::receive(const giop::MessageReader& reader, const Deadline& deadline) {
-  StreamSource source(*this, deadline);
-  return reader.read(source);
+std::unique_ptr<giop::ByteSource> Connection::byte_source(const Deadline& deadline) {
+  return std::make_unique<StreamSource>(*this, deadline);
 }
 
 bool Connection::peer_gone_while_idle() {

@@ -6,8 +6,7 @@
 //   request at a time (see connection_pool.h).
 // - Everything above the byte stream is the same for both transports: sends are one
 //   call per message (the stream may take it in pieces); receives go through a staging
-//   buffer, large bodies straight into the message buffer, and the message reader with
-//   its size limit makes whole messages of them.
+//   buffer, large reads straight into the reader's destination.
 //
 // Errors are system exceptions with the endpoint in the detail: CORBA_TRANSIENT for a
 // connect that fails or a send that cannot complete (the request was not delivered),
@@ -38,8 +37,9 @@ class Connection {
   const std::string& endpoint() const { return stream_->endpoint(); }
   // Sends all `size` bytes before the deadline.
   void send(const unsigned char* data, std::size_t size, const Deadline& deadline);
-  // The next whole message from the peer.
-  giop::Message receive(const giop::MessageReader& reader, const Deadline& deadline);
+  // What the peer sends, for a message reader, each wait bounded by `deadline`. The
+  // source reads through this connection's staging buffer and must not outlive it.
+  std::unique_ptr<giop::ByteSource> byte_source(const Deadline& deadline);
   // True when the peer has closed the connection or has spoken on it while it was idle.
   bool peer_gone_while_idle();
   void mark_idle() { idle_since_ = Clock::now(); }

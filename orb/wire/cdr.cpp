@@ -225,7 +225,9 @@ ORBostream& endl(ORBostream& out) {
 // ORBistream
 
 ORBistream::ORBistream(const unsigned char* data, std::size_t size, bool little_endian)
-    : data_(data), size_(size), little_endian_(little_endian) {}
+    : data_(data), size_(size), end_(size), little_endian_(little_endian) {}
+
+ORBistream::ORBistream(bool little_endian) : little_endian_(little_endian) {}
 
 ORBistream::ORBistream(std::istream& text) : scanner_(std::make_unique<orb::TextScanner>(text)) {}
 
@@ -235,19 +237,28 @@ ORBistream::ORBistream(ORBistream&& other) noexcept
     : data_(other.data_),
       size_(other.size_),
       pos_(other.pos_),
+      origin_(other.origin_),
+      end_(other.end_),
       little_endian_(other.little_endian_),
       scanner_(std::move(other.scanner_)) {
   other.data_ = nullptr;
   other.size_ = 0;
   other.pos_ = 0;
+  other.origin_ = 0;
+  other.end_ = 0;
 }
 
-void ORBistream::reset(const unsigned char* data, std::size_t size, bool little_endian) {
-  data_ = data;
+void ORBistream::set_window(const unsigned char* window, std::size_t size, std::size_t origin) {
+  data_ = window;
   size_ = size;
   pos_ = 0;
-  little_endian_ = little_endian;
-  scanner_.reset();
+  origin_ = origin;
+}
+
+void ORBistream::fetch(std::size_t /*n*/) {}
+
+void ORBistream::fetch_into(unsigned char* destination, std::size_t n) {
+  std::memcpy(destination, take(n, "bytes"), n);
 }
 
 void ORBistream::fail(const std::string& what) const { throw CORBA_MARSHAL(what); }
@@ -258,36 +269,58 @@ void ORBistream::align(std::size_t boundary) {
   }
   // Aligning at the very end is harmless (an empty body after a header, say); the next
   // read then fails on its own length check.
-  pos_ = std::min(size_, pos_ + padding_for(pos_, boundary));
+  const std::size_t padding = std::min(padding_for(position(), boundary), remaining());
+  if (padding > unread_size()) {
+    fetch(padding);
+  }
+  pos_ += std::min(padding, unread_size());
 }
 
 void ORBistream::seek(std::size_t position) {
-  if (position > size_) {
-    fail("seek to offset " + std::to_string(position) + " beyond the " + std::to_string(size_) + "-byte buffer");
+  if (position > end_) {
+    fail("seek to offset " + std::to_string(position) + " beyond the " + std::to_string(end_) + "-byte buffer");
   }
-  pos_ = position;
+  if (position < origin_) {
+    fail("seek back to offset " + std::to_string(position) + " of a stream read on from offset " +
+         std::to_string(origin_));
+  }
+  if (position - origin_ <= size_) {
+    pos_ = position - origin_;
+  } else {
+    take(position - this->position(), "skipped bytes");
+  }
 }
 
 const unsigned char* ORBistream::take(std::size_t n, const char* what) {
-  if (n > remaining()) {
-    fail(std::string("reading ") + what + offset_text(pos_) + ": " + std::to_string(n) + " bytes needed, " +
-         std::to_string(remaining()) + " remain");
+  if (n > unread_size()) {
+    fetch(n);
+  }
+  if (n > unread_size()) {
+    fail(std::string("reading ") + what + offset_text(position()) + ": " + std::to_string(n) + " bytes needed, " +
+         std::to_string(unread_size()) + " remain");
   }
   const unsigned char* start = data_ + pos_;
   pos_ += n;
   return start;
 }
 
+const unsigned char* ORBistream::next_bytes(std::size_t n, const char* what) {
+  if (scanner_) {
+    throw CORBA_BAD_INV_ORDER("ORBistream: bytes read from a text stream");
+  }
+  return take(n, what);
+}
+
 bool ORBistream::check_length(CORBA_ULong count, std::size_t element_size) const {
   if (scanner_ || count == 0 || element_size == 0) {
     return true;
   }
-  const std::size_t start = pos_ + padding_for(pos_, alignment_of_element(element_size));
-  if (start >= size_) {
+  const std::size_t start = position() + padding_for(position(), alignment_of_element(element_size));
+  if (start >= end_) {
     return false;
   }
   // Division rather than count * element_size: the product could overflow.
-  return count <= (size_ - start) / element_size;
+  return count <= (end_ - start) / element_size;
 }
 
 std::string ORBistream::read_token() {
@@ -322,13 +355,20 @@ void ORBistream::get_array(T* v, CORBA_ULong n, const char* what) {
     return;
   }
   if (!check_length(n, sizeof(T))) {
-    fail("array of " + std::to_string(n) + " " + what + offset_text(pos_) + " needs " +
+    fail("array of " + std::to_string(n) + " " + what + offset_text(position()) + " needs " +
          std::to_string(static_cast<std::size_t>(n) * sizeof(T)) + " bytes, " + std::to_string(remaining()) +
          " remain");
   }
   align(sizeof(T));
-  const unsigned char* in = take(static_cast<std::size_t>(n) * sizeof(T), what);
-  std::memcpy(v, in, static_cast<std::size_t>(n) * sizeof(T));
+  // What the window holds is copied; the rest of a large array may go straight from
+  // where the stream's bytes come from into the array.
+  auto* out = reinterpret_cast<unsigned char*>(v);
+  const std::size_t bytes = static_cast<std::size_t>(n) * sizeof(T);
+  const std::size_t held = std::min(bytes, unread_size());
+  std::memcpy(out, take(held, what), held);
+  if (held < bytes) {
+    fetch_into(out + held, bytes - held);
+  }
   if (little_endian_ != orb::host_little_endian) {
     for (CORBA_ULong i = 0; i < n; ++i) {
       v[i] = byte_swapped(v[i]);
@@ -372,7 +412,7 @@ std::string_view next_string(ORBistream& in) {
     throw CORBA_MARSHAL("string length " + std::to_string(length) + offset_text(start - 4) + " exceeds the " +
                         std::to_string(in.remaining()) + " bytes that remain");
   }
-  const char* chars = reinterpret_cast<const char*>(in.data() + start);
+  const char* chars = reinterpret_cast<const char*>(in.next_bytes(length, "string"));
   if (chars[length - 1] != '\0') {
     throw CORBA_MARSHAL("string of length " + std::to_string(length) + offset_text(start - 4) +
                         " does not end with a NUL");
@@ -381,7 +421,6 @@ std::string_view next_string(ORBistream& in) {
     throw CORBA_MARSHAL("string of length " + std::to_string(length) + offset_text(start - 4) +
                         " holds a NUL before its end");
   }
-  in.seek(start + length);
   return std::string_view(chars, length - 1);
 }
 
@@ -434,7 +473,7 @@ ORBistream ORBistream::read_encapsulation() {
   }
   CORBA_ULong length = 0;
   *this >> length;
-  const std::size_t start = pos_;
+  const std::size_t start = position();
   if (length > remaining()) {
     fail("encapsulation length " + std::to_string(length) + offset_text(start - 4) + " exceeds the " +
          std::to_string(remaining()) + " bytes that remain");
@@ -442,12 +481,12 @@ ORBistream ORBistream::read_encapsulation() {
   if (length == 0) {
     fail("empty encapsulation" + offset_text(start - 4) + " has no byte-order octet");
   }
-  const CORBA_Octet byte_order = data_[start];
+  const unsigned char* bytes = take(length, "encapsulation");
+  const CORBA_Octet byte_order = bytes[0];
   if (byte_order > 1) {
     fail("encapsulation byte order " + std::to_string(byte_order) + offset_text(start) + " is neither 0 nor 1");
   }
-  ORBistream inner(data_ + start, length, byte_order == 1);
+  ORBistream inner(bytes, length, byte_order == 1);
   inner.pos_ = 1;
-  pos_ = start + length;
   return inner;
 }

@@ -115,6 +115,8 @@ class ORBistream {
   // Reads CDR from the `size` bytes at `data`, which must outlive the stream, in the
   // sender's byte order; alignment is relative to `data`.
   ORBistream(const unsigned char* data, std::size_t size, bool little_endian);
+  // An empty stream whose bytes a derived stream provides as they arrive (see fetch).
+  explicit ORBistream(bool little_endian);
   // Reads whitespace-separated text tokens from `text` (used to read a reference as
   // its stringified form).
   explicit ORBistream(std::istream& text);
@@ -165,19 +167,40 @@ class ORBistream {
   ORBistream read_encapsulation();
   // A text token (text streams only).
   std::string read_token();
+  // The next `n` bytes, contiguous, valid as long as this stream (binary streams only).
+  const unsigned char* next_bytes(std::size_t n, const char* what);
 
+  // Offsets count from the start of the stream (a GIOP message, an encapsulation).
   void align(std::size_t boundary);
-  std::size_t position() const { return pos_; }
+  std::size_t position() const { return origin_ + pos_; }
   void seek(std::size_t position);
-  std::size_t remaining() const { return size_ - pos_; }
+  // Bytes from the position to the end of the stream; for a stream still arriving
+  // without a known end, to the bound it may not exceed.
+  std::size_t remaining() const { return end_ - position(); }
+  // The bytes held in memory, from offset window_origin(). A stream read from memory
+  // holds all of them, from offset 0.
   const unsigned char* data() const { return data_; }
   std::size_t size() const { return size_; }
+  std::size_t window_origin() const { return origin_; }
 
   ORBistream(ORBistream&& other) noexcept;
 
  protected:
-  // For derived streams that own their bytes and set them after construction.
-  void reset(const unsigned char* data, std::size_t size, bool little_endian);
+  // For streams whose bytes arrive while they are read (a large reply still on its
+  // connection). Such a stream holds a window of its bytes: `window` holds offsets
+  // [origin, origin + size), and reading goes on at `origin`.
+  void set_window(const unsigned char* window, std::size_t size, std::size_t origin);
+  // The stream ends at offset `end` at the latest (exactly there once that is known).
+  void set_end(std::size_t end) { end_ = end; }
+  // Bytes of the window not read yet, from the position.
+  const unsigned char* unread() const { return data_ + pos_; }
+  std::size_t unread_size() const { return size_ - pos_; }
+  // Makes up to `n` bytes from the position readable in the window (set_window),
+  // fewer only where the stream ends. A stream read from memory has nothing to add.
+  virtual void fetch(std::size_t n);
+  // Moves the `n` bytes after the window straight into `destination` (a bulk array
+  // read) and leaves the window empty after them. By default through fetch.
+  virtual void fetch_into(unsigned char* destination, std::size_t n);
 
  private:
   template <class T>
@@ -189,7 +212,9 @@ class ORBistream {
 
   const unsigned char* data_ = nullptr;
   std::size_t size_ = 0;
-  std::size_t pos_ = 0;
+  std::size_t pos_ = 0;     // into data_
+  std::size_t origin_ = 0;  // the offset of data_[0]
+  std::size_t end_ = 0;
   bool little_endian_ = orb::host_little_endian;
   std::unique_ptr<orb::TextScanner> scanner_;
 };

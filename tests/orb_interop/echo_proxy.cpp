@@ -155,7 +155,7 @@ LongSeq Echo::make_long_seq(CORBA_ULong length) const {
         if (!i.check_length(seq.length, sizeof(CORBA_Long))) {
           throw CORBA_MARSHAL("sequence of " + std::to_string(seq.length) + " longs does not fit in the reply");
         }
-        seq.data.reset(new CORBA_Long[seq.length]);
+        seq.data.reset(static_cast<CORBA_Long*>(orb::bulk_storage::allocate(std::size_t{seq.length} * 4)));
         i.read_array(seq.data.get(), seq.length);
         return seq;
       });

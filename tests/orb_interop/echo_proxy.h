@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "orb/corba.h"
+#include "orb/wire/bulk_storage.h"
 
 namespace orbtest {
 
@@ -26,10 +27,14 @@ class Failure final : public CORBA_UserException {
   static const Description _description;
 };
 
-// A sequence of longs as the contract holds one: a length and an uninitialised buffer.
+// A sequence of longs as the contract holds one: a length and an uninitialised buffer
+// from the ORB's bulk storage.
+struct ReleaseBulk {
+  void operator()(CORBA_Long* values) const { orb::bulk_storage::release(values); }
+};
 struct LongSeq {
   CORBA_ULong length = 0;
-  std::unique_ptr<CORBA_Long[]> data;
+  std::unique_ptr<CORBA_Long[], ReleaseBulk> data;
 };
 
 class Echo : public virtual CORBA_Object {

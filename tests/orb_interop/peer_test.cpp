@@ -134,11 +134,13 @@ std::vector<PeerCase> peer_cases() {
                                                    .finish(1u << 30)};
                    })},
                    [](const Echo& e) { e.ping(); }, "IMP_LIMIT", CORBA_COMPLETED_MAYBE, "-ORBmaxMessageSize"});
+  // A sequence of a million longs whose fragments go on past the limit: refused while
+  // the reply is read, when the fragment that passes it comes in.
   cases.push_back({"fragments_over_size_limit", 2,
                    {answer_once([](const ReceivedRequest& r) {
                      std::vector<Bytes> messages;
                      MessageBuilder first(r.minor, true, Reply, true);
-                     messages.push_back(first.reply_header(r.request_id, NoException).ulong(0).ulong(0).finish());
+                     messages.push_back(first.reply_header(r.request_id, NoException).ulong(1000000).ulong(0).finish());
                      for (int i = 0; i < 6; ++i) {
                        MessageBuilder f(r.minor, true, Fragment, true);
                        f.ulong(r.request_id).raw(Bytes(1 << 20, 0));
@@ -146,7 +148,7 @@ std::vector<PeerCase> peer_cases() {
                      }
                      return messages;
                    })},
-                   [](const Echo& e) { e.ping(); }, "IMP_LIMIT", CORBA_COMPLETED_MAYBE, "-ORBmaxMessageSize"});
+                   [](const Echo& e) { e.echo_long_seq({}); }, "IMP_LIMIT", CORBA_COMPLETED_MAYBE, "-ORBmaxMessageSize"});
   cases.push_back({"never_answers", 2, {[](PeerConnection& c) { c.next_request(); c.wait_for_close(); }},
                    [](const Echo& e) { e.ping(); }, "TIMEOUT", CORBA_COMPLETED_MAYBE, "-ORBrequestTimeout"});
   cases.push_back({"reply_for_another_request", 2,
