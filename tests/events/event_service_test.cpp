@@ -340,7 +340,10 @@ TEST_F(EventServiceTest, ChannelDestroyedWhilePullingEndsWithOneClearLine) {
   const ProgramResult r = pulled.get();
   expect_one_line_failure(r, "pull " + channel + ": ");
   EXPECT_LT(r.elapsed, 20s);
-  EXPECT_NE(r.err.find("the channel disconnected this client; it may have been destroyed"), std::string::npos)
+  // The service either disconnects the consumer or, once the destroy is through, no
+  // longer knows its proxy; both endings say so.
+  EXPECT_TRUE(r.err.find("the channel disconnected this client; it may have been destroyed") != std::string::npos ||
+              r.err.find("the channel no longer exists; it was destroyed") != std::string::npos)
       << r.err;
 }
 
