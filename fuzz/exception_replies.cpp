@@ -1,5 +1,6 @@
 #include "fuzz/exception_replies.h"
 
+#include <algorithm>
 #include <memory>
 #include <sstream>
 
@@ -10,6 +11,14 @@ namespace {
 bool starts_with(const std::string& text, const std::string& prefix) { return text.rfind(prefix, 0) == 0; }
 bool ends_with(const std::string& text, const std::string& suffix) {
   return text.size() >= suffix.size() && text.compare(text.size() - suffix.size(), suffix.size(), suffix) == 0;
+}
+// A C0 control or DEL in `text` other than those in `allowed`.
+bool has_control_besides(const std::string& text, const std::string& allowed) {
+  for (const char c : text) {
+    const auto b = static_cast<unsigned char>(c);
+    if ((b < 0x20 || b == 0x7F) && allowed.find(c) == std::string::npos) return true;
+  }
+  return false;
 }
 }  // namespace
 
@@ -33,13 +42,21 @@ void check_decoded_exception(const CORBA_Exception& e, bool little_endian) {
   require(in.remaining() == 0, name + ": _unmarshal left bytes of its own _marshal unread");
   require(marshal_of(*reread) == wire, name + ": changes when marshalled and unmarshalled again");
 
-  std::ostringstream printed;
-  printed << e;
+  std::ostringstream printing;
+  printing << e;
+  const std::string printed = printing.str();
   if (CORBA_UserException::_narrow(const_cast<CORBA_Exception*>(&e)) != nullptr) {
-    require(starts_with(printed.str(), "EXCEPTION " + name + " {\n") && ends_with(printed.str(), "}\n"),
+    require(starts_with(printed, "EXCEPTION " + name + " {\n") && ends_with(printed, "}\n"),
             name + ": printed form is not framed by its header and \"}\"");
+    // Whatever the peer sent, only the form's own line ends and tabs reach the console.
+    require(!has_control_besides(printed, "\n\t"), name + ": printed form holds a control character");
+    if (starts_with(name, "Cape")) {
+      require(std::count(printed.begin(), printed.end(), '\n') == 14,
+              name + ": printed form is not its fourteen lines");
+    }
   } else {
-    require(starts_with(printed.str(), "CORBA_" + name + " ("), name + ": printed form does not name it");
+    require(starts_with(printed, "CORBA_" + name + " ("), name + ": printed form does not name it");
+    require(!has_control_besides(printed, ""), name + ": printed form is not one line of text");
   }
 
   try {
