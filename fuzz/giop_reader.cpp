@@ -128,7 +128,9 @@ std::string message_body(const giop::Message& message) {
 }  // namespace
 
 std::string giop_reader(const std::uint8_t* data, std::size_t size) {
-  const giop::MessageReader reader(message_limit);
+  orb::Limits limits;
+  limits.max_message_size = message_limit;
+  const giop::MessageReader reader(limits);
   giop::SpanSource source(data, size);
   std::string account;
   for (int i = 0; i < messages_per_input && source.remaining() > 0; ++i) {

@@ -19,6 +19,7 @@
 // reply cannot be read completely, whatever was read of the result is freed here.
 #pragma once
 
+#include <chrono>
 #include <memory>
 #include <type_traits>
 
@@ -31,16 +32,21 @@ namespace gat::detail {
 // The bound and the pauses of re-sending after CORBA_TRANSIENT.
 class TransientRetries {
  public:
-  // The bound of the ORB the reference belongs to; without a reference, the default.
+  // The bound and the request timeout of the ORB the reference belongs to; without a
+  // reference, the defaults.
   explicit TransientRetries(const std::shared_ptr<orb::ObjectBinding>& binding);
-  explicit TransientRetries(int bound) : bound_(bound) {}
+  explicit TransientRetries(int bound, long long request_timeout_ms = 0)
+      : bound_(bound), request_timeout_ms_(request_timeout_ms) {}
 
-  // False once the bound is used up; otherwise sleeps before the next send (50 ms,
-  // doubling each time, at most one second) and counts that send.
+  // False once the bound is used up, or when the pause would end past the request
+  // timeout (counted from the first send); otherwise sleeps before the next send
+  // (50 ms, doubling each time, at most one second) and counts that send.
   bool pause_before_resend();
 
  private:
   int bound_;
+  long long request_timeout_ms_;
+  std::chrono::steady_clock::time_point first_send_ = std::chrono::steady_clock::now();
   int resends_ = 0;
 };
 

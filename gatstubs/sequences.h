@@ -144,6 +144,7 @@ class Sequence {
                           " needs at least " + std::to_string(std::size_t{n} * Traits::min_wire_size) + " bytes, " +
                           std::to_string(in.remaining()) + " remain");
     }
+    in.charge(n, sizeof(Element), "sequence elements");
     if (n > s.length_ && n > s.maximum_) s.replace_buffer(allocbuf(n), n);
     s.length_ = n;
     if constexpr (family == SequenceFamily::fixed) {

@@ -6,7 +6,6 @@ namespace fuzz::seeds {
 namespace giop = orb::giop;
 
 namespace {
-constexpr std::size_t reader_limit = 64u << 20;
 
 bool is_reference(ReplyValue value) {
   return value >= ReplyValue::UtilityReport && value <= ReplyValue::GATComponent;
@@ -86,7 +85,7 @@ Reply GatSession::call(const orb::Ior& target, const std::string& operation, std
   const std::vector<std::uint8_t> raw = exchange(request, operation);
   giop::SpanSource source(raw.data(), raw.size());
   Reply reply;
-  reply.message = giop::MessageReader(reader_limit).read(source);
+  reply.message = giop::MessageReader(orb::Limits{}).read(source);
   if (reply.message.header.type != giop::MsgType::Reply) {
     throw std::runtime_error(operation + ": the server sent a " + giop::to_string(reply.message.header.type));
   }

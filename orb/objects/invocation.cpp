@@ -59,6 +59,17 @@ void address(RequestContext& request, std::shared_ptr<const Ior> target) {
   throw CORBA_INV_OBJREF("request " + quoted(request.operation) + ": " + reference + " has no IIOP profile");
 }
 
+// The reference a LOCATION_FORWARD names. The server did not execute the request, so
+// a body that cannot be taken is completed NO.
+Ior read_forward_target(ORBistream& in) {
+  try {
+    return read_ior(in);
+  } catch (CORBA_SystemException& e) {
+    e.completed(CORBA_COMPLETED_NO);
+    throw;
+  }
+}
+
 // Writes the request header for the context's target with a fresh request id.
 giop::RequestLayout write_header(ORBostream& out, RequestContext& request) {
   request.request_id = next_request_id();
@@ -87,7 +98,9 @@ class Invocation {
       : request_(request),
         context_(request.context()),
         options_(context_.binding->options()),
-        reader_(options_.max_message_size) {}
+        reader_(options_.limits),
+        deadline_(Deadline::after_ms(options_.request_timeout_ms, request_timeout_option)),
+        connect_attempts_(options_.max_connect_attempts) {}
 
   std::unique_ptr<CORBA_MarshalInBuffer> run();
 
@@ -109,6 +122,10 @@ class Invocation {
   RequestContext& context_;
   const Options& options_;
   giop::MessageReader reader_;
+  // One deadline and one count of connection attempts for the whole invocation: every
+  // profile tried, every forward hop, every re-send.
+  const Deadline deadline_;
+  ConnectAttempts connect_attempts_;
   bool connect_failed_ = false;
 };
 
@@ -130,7 +147,10 @@ std::unique_ptr<CORBA_MarshalInBuffer> Invocation::run() {
       e.add_context(where());
       trace.finish(e._name());
       // Nobody at this address: the reference's next IIOP profile may name another.
-      if (connect_failed_ && address_profile(context_, context_.target, context_.profile_index + 1)) {
+      if (connect_failed_ && connect_attempts_.used_up()) {
+        e.add_context(std::to_string(connect_attempts_.made()) +
+                      " connection attempts made, the bound per request");
+      } else if (connect_failed_ && address_profile(context_, context_.target, context_.profile_index + 1)) {
         connect_failed_ = false;
         resent = readdressed();
         continue;
@@ -159,7 +179,7 @@ std::unique_ptr<CORBA_MarshalInBuffer> Invocation::run() {
           raise_system_exception(*in);
         case giop::ReplyStatus::LocationForward:
         case giop::ReplyStatus::LocationForwardPerm: {
-          auto forward = std::make_shared<const Ior>(read_ior(*in));
+          auto forward = std::make_shared<const Ior>(read_forward_target(*in));
           if (forward->is_nil()) {
             throw CORBA_INV_OBJREF("LOCATION_FORWARD to a nil reference", CORBA_COMPLETED_NO);
           }
@@ -209,12 +229,14 @@ std::unique_ptr<ORBostream> Invocation::readdressed() {
 
 std::optional<Reply> Invocation::exchange(const ORBostream& message, RequestTrace& trace) {
   const IiopProfile& profile = context_.profile();
-  const Deadline deadline = Deadline::after_ms(options_.request_timeout_ms);
   for (int attempt = 0;; ++attempt) {
     ConnectionPool::Lease connection = [&] {
       try {
         const TlsContext* tls = profile.uses_tls() ? &context_.binding->environment()->tls() : nullptr;
-        return connection_pool().acquire(profile.host, profile.transport_port(), options_.connect_timeout_ms, tls);
+        const Deadline connect_deadline =
+            Deadline::earlier(Deadline::after_ms(options_.connect_timeout_ms, connect_timeout_option), deadline_);
+        return connection_pool().acquire(profile.host, profile.transport_port(), connect_deadline, connect_attempts_,
+                                         tls);
       } catch (const CORBA_TRANSIENT&) {
         // A forward target that cannot be reached: the next attempt goes to the original.
         context_.binding->reset_forward();
@@ -224,7 +246,7 @@ std::optional<Reply> Invocation::exchange(const ORBostream& message, RequestTrac
     }();
     const bool may_retry = connection.reused() && attempt == 0;
     try {
-      return exchange_on(std::move(connection), message, deadline, trace);
+      return exchange_on(std::move(connection), message, deadline_, trace);
     } catch (const CORBA_TRANSIENT&) {
       // Raised only when the server cannot have executed the request. On a pooled
       // connection that is the peer closing it while idle: try once on a new one.

@@ -10,11 +10,21 @@ CORBA_MarshalOutBuffer::~CORBA_MarshalOutBuffer() = default;
 CORBA_MarshalInBuffer::CORBA_MarshalInBuffer(orb::ConnectionPool::Lease connection,
                                              const orb::giop::MessageReader& reader, const orb::Deadline& deadline,
                                              std::shared_ptr<const orb::Environment> environment)
-    : orb::ReceivedMessage(std::move(connection), reader, deadline), environment_(std::move(environment)) {}
+    : orb::ReceivedMessage(std::move(connection), reader, deadline), environment_(std::move(environment)) {
+  limit_to_environment();
+}
 
 CORBA_MarshalInBuffer::CORBA_MarshalInBuffer(orb::giop::Message whole, std::size_t position,
                                              std::shared_ptr<const orb::Environment> environment)
-    : orb::ReceivedMessage(std::move(whole), position), environment_(std::move(environment)) {}
+    : orb::ReceivedMessage(std::move(whole), position), environment_(std::move(environment)) {
+  limit_to_environment();
+}
+
+void CORBA_MarshalInBuffer::limit_to_environment() {
+  if (environment_) {
+    limit_to(environment_->options.limits);
+  }
+}
 
 void CORBA_MarshalInBuffer::reading_failed(CORBA_SystemException& e) const {
   e.completed(CORBA_COMPLETED_YES);

@@ -50,6 +50,8 @@ class CORBA_MarshalInBuffer : public orb::ReceivedMessage {
   void reading_failed(CORBA_SystemException& e) const;
 
  private:
+  // Holds the stream to its ORB's limits.
+  void limit_to_environment();
   std::string origin_;
   std::shared_ptr<const orb::Environment> environment_;
 };

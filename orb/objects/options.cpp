@@ -45,7 +45,9 @@ struct OptionDefinition {
 };
 
 const std::vector<OptionDefinition>& option_definitions() {
-  constexpr long long long_max = std::numeric_limits<long>::max();
+  // A timeout takes any count of milliseconds a long long holds; the deadline
+  // arithmetic saturates rather than wraps.
+  constexpr long long timeout_max = std::numeric_limits<long long>::max();
   constexpr long long int_max = std::numeric_limits<int>::max();
   static const std::vector<OptionDefinition> definitions = {
       {"traceLevel",
@@ -61,16 +63,16 @@ const std::vector<OptionDefinition>& option_definitions() {
        }},
       {"connectTimeout",
        [](Options& o, const std::string& opt, const std::string& v) {
-         o.connect_timeout_ms = static_cast<long>(integer(opt, v, 1, long_max));
+         o.connect_timeout_ms = integer(opt, v, 1, timeout_max);
        }},
       {"requestTimeout",
        [](Options& o, const std::string& opt, const std::string& v) {
-         o.request_timeout_ms = static_cast<long>(integer(opt, v, 0, long_max));
+         o.request_timeout_ms = integer(opt, v, 0, timeout_max);
        }},
       {"maxMessageSize",
        [](Options& o, const std::string& opt, const std::string& v) {
          // Below a GIOP header nothing at all could be received.
-         o.max_message_size = static_cast<std::size_t>(integer(opt, v, 12, 0xFFFFFFFFll + 12));
+         o.limits.max_message_size = static_cast<std::size_t>(integer(opt, v, 12, 0xFFFFFFFFll + 12));
        }},
       {"transientRetries",
        [](Options& o, const std::string& opt, const std::string& v) {

@@ -9,16 +9,18 @@
 #include <string>
 
 #include "orb/transport/tls_context.h"
+#include "orb/wire/limits.h"
 
 namespace orb {
 struct Options {
   int trace_level = 0;                        // -ORBtraceLevel: 0 silent, 1 a line per request, 2 hex dumps
   int max_giop_minor = 2;                     // -ORBgiopVersion 1.0|1.1|1.2
-  long connect_timeout_ms = 5000;             // -ORBconnectTimeout
-  long request_timeout_ms = 0;                // -ORBrequestTimeout; 0: wait as long as the reply takes
-  std::size_t max_message_size = 64u << 20;   // -ORBmaxMessageSize
+  long long connect_timeout_ms = 5000;        // -ORBconnectTimeout
+  long long request_timeout_ms = 0;           // -ORBrequestTimeout; 0: wait as long as the reply takes
   int transient_retries = 5;                  // -ORBtransientRetries: re-sends after TRANSIENT
-  int max_forward_hops = 8;                   // LOCATION_FORWARD chain bound
+  int max_forward_hops = 8;                   // LOCATION_FORWARD / NEEDS_ADDRESSING_MODE replies per request
+  int max_connect_attempts = 8;               // connect() calls per request, over every profile and hop
+  Limits limits;                              // what decoding a reply may cost (-ORBmaxMessageSize)
   std::map<std::string, std::string> initial_references;  // -ORBInitRef Name=reference
   TlsOptions tls;
 };

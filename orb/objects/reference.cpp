@@ -34,6 +34,10 @@ class DepthGuard {
   DepthGuard& operator=(const DepthGuard&) = delete;
 };
 
+// What one reference read from a reply takes beyond its IOR's profiles: the proxy, its
+// binding and the IOR, with room for a proxy's own members.
+constexpr std::size_t reference_memory = sizeof(CORBA_Object) + sizeof(ObjectBinding) + sizeof(Ior) + 256;
+
 // The environment of the ORB a stream's reference belongs to.
 std::shared_ptr<const Environment> environment_of(const ORBistream& in) {
   const auto* reply = dynamic_cast<const CORBA_MarshalInBuffer*>(&in);
@@ -125,5 +129,9 @@ CORBA_Object* CORBA_Object::_read(ORBistream& in, const CORBA_TypeInfo* /*expect
   if (in.is_text()) {
     return orb::object_from_text(in.read_token(), orb::process_environment());
   }
-  return orb::object_from_ior(orb::read_ior(in), orb::environment_of(in));
+  orb::Ior ior = orb::read_ior(in);
+  if (!ior.is_nil()) {
+    in.charge(1, orb::reference_memory, "references");
+  }
+  return orb::object_from_ior(std::move(ior), orb::environment_of(in));
 }

@@ -15,11 +15,15 @@ constexpr std::size_t direct_read_size = staging_size / 2;
 }  // namespace
 
 // The byte stream as the message reader's byte source: staged bytes first; a read that
-// still wants many bytes goes straight into the destination.
+// still wants many bytes goes straight into the destination. Bytes already staged are
+// served under the same deadline as those still to come.
 class Connection::StreamSource final : public giop::ByteSource {
  public:
   StreamSource(Connection& connection, const Deadline& deadline) : c_(connection), deadline_(deadline) {}
   std::size_t read_some(unsigned char* destination, std::size_t at_least, std::size_t at_most) override {
+    if (deadline_.passed()) {
+      c_.timed_out(deadline_);
+    }
     std::size_t got = 0;
     for (;;) {
       if (c_.staged_begin_ < c_.staged_end_) {
@@ -45,13 +49,13 @@ class Connection::StreamSource final : public giop::ByteSource {
   const Deadline deadline_;
 };
 
-Connection::Connection(const std::string& host, std::uint16_t port, long connect_timeout_ms, const TlsContext* tls)
+Connection::Connection(const std::string& host, std::uint16_t port, const Deadline& deadline,
+                       ConnectAttempts& attempts, const TlsContext* tls)
     : staging_(new unsigned char[staging_size]) {
-  const Deadline deadline = Deadline::after_ms(connect_timeout_ms);
   if (tls != nullptr) {
-    stream_ = std::make_unique<TlsSocket>(*tls, host, port, deadline);
+    stream_ = std::make_unique<TlsSocket>(*tls, host, port, deadline, attempts);
   } else {
-    stream_ = std::make_unique<TcpSocket>(host, port, deadline);
+    stream_ = std::make_unique<TcpSocket>(host, port, deadline, attempts);
   }
 }
 
@@ -64,7 +68,7 @@ void Connection::send(const unsigned char* data, std::size_t size, const Deadlin
     if (n == 0) {
       throw CORBA_TIMEOUT("send to " + endpoint() + ": " + std::to_string(total - size) + " of " +
                           std::to_string(total) + " bytes sent within " + std::to_string(deadline.limit_ms()) +
-                          " ms");
+                          " ms (" + deadline.option() + ")");
     }
     data += n;
     size -= n;
@@ -74,15 +78,19 @@ void Connection::send(const unsigned char* data, std::size_t size, const Deadlin
 std::size_t Connection::receive_some(unsigned char* into, std::size_t capacity, const Deadline& deadline) {
   const std::size_t n = stream_->receive_some(into, capacity, deadline);
   if (n == 0) {
-    throw CORBA_TIMEOUT("no reply from " + endpoint() + " within " + std::to_string(deadline.limit_ms()) +
-                            " ms (-ORBrequestTimeout)",
-                        CORBA_COMPLETED_MAYBE);
+    timed_out(deadline);
   }
   return n;
 }
 
 std::unique_ptr<giop::ByteSource> Connection::byte_source(const Deadline& deadline) {
   return std::make_unique<StreamSource>(*this, deadline);
+}
+
+void Connection::timed_out(const Deadline& deadline) const {
+  throw CORBA_TIMEOUT("no reply from " + endpoint() + " within " + std::to_string(deadline.limit_ms()) + " ms (" +
+                          deadline.option() + ")",
+                      CORBA_COMPLETED_MAYBE);
 }
 
 bool Connection::peer_gone_while_idle() {

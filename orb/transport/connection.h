@@ -20,6 +20,7 @@
 #include <string>
 
 #include "orb/transport/byte_stream.h"
+#include "orb/transport/connect_attempts.h"
 #include "orb/transport/deadline.h"
 #include "orb/transport/message_reader.h"
 #include "orb/transport/tls_context.h"
@@ -28,8 +29,10 @@ namespace orb {
 
 class Connection {
  public:
-  // Over TLS when `tls` is given (it must outlive the connection), else plain TCP.
-  Connection(const std::string& host, std::uint16_t port, long connect_timeout_ms, const TlsContext* tls);
+  // Over TLS when `tls` is given (it must outlive the connection), else plain TCP. The
+  // connect ends by `deadline`, each address tried taken from `attempts`.
+  Connection(const std::string& host, std::uint16_t port, const Deadline& deadline, ConnectAttempts& attempts,
+             const TlsContext* tls);
   ~Connection();
   Connection(const Connection&) = delete;
   Connection& operator=(const Connection&) = delete;
@@ -48,6 +51,7 @@ class Connection {
  private:
   class StreamSource;
   std::size_t receive_some(unsigned char* into, std::size_t capacity, const Deadline& deadline);
+  [[noreturn]] void timed_out(const Deadline& deadline) const;
 
   std::unique_ptr<ByteStream> stream_;
   std::unique_ptr<unsigned char[]> staging_;

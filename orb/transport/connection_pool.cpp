@@ -7,7 +7,8 @@ ConnectionPool::Lease::~Lease() {
   }
 }
 
-ConnectionPool::Lease ConnectionPool::acquire(const std::string& host, std::uint16_t port, long connect_timeout_ms,
+ConnectionPool::Lease ConnectionPool::acquire(const std::string& host, std::uint16_t port,
+                                              const Deadline& connect_deadline, ConnectAttempts& attempts,
                                               const TlsContext* tls) {
   const std::string key = (tls != nullptr ? "tls:" : "") + endpoint_text(host, port);
   for (;;) {
@@ -25,7 +26,7 @@ ConnectionPool::Lease ConnectionPool::acquire(const std::string& host, std::uint
       return Lease(*this, key, std::move(idle), true);
     }
   }
-  auto fresh = std::make_unique<Connection>(host, port, connect_timeout_ms, tls);
+  auto fresh = std::make_unique<Connection>(host, port, connect_deadline, attempts, tls);
   return Lease(*this, key, std::move(fresh), false);
 }
 

@@ -46,8 +46,10 @@ class ConnectionPool {
     bool keep_ = false;
   };
 
-  // A connection to host:port, over TLS when `tls` is given.
-  Lease acquire(const std::string& host, std::uint16_t port, long connect_timeout_ms, const TlsContext* tls = nullptr);
+  // An idle connection to host:port, else a new one (see Connection); over TLS when
+  // `tls` is given.
+  Lease acquire(const std::string& host, std::uint16_t port, const Deadline& connect_deadline, ConnectAttempts& attempts,
+                const TlsContext* tls = nullptr);
   // Idle connections kept for "host:port", "tls:host:port" for TLS ones (for tests and tracing).
   std::size_t idle_connections(const std::string& endpoint) const;
   // Closes every idle connection.

@@ -71,10 +71,12 @@ std::size_t SpanSource::read_some(unsigned char* destination, std::size_t at_lea
   return n;
 }
 
-MessageTail::MessageTail(ByteSource& source, const MessageHeader& first, std::size_t max_message_size)
+MessageTail::MessageTail(ByteSource& source, const MessageHeader& first, const Limits& limits)
     : source_(source),
       first_(first),
-      max_message_size_(max_message_size),
+      max_message_size_(limits.max_message_size),
+      max_fragments_(limits.max_fragments),
+      received_(header_size + std::size_t{first.body_size}),
       left_in_fragment_(first.body_size),
       more_fragments_(first.more_fragments) {
   if (!first.more_fragments) {
@@ -120,6 +122,15 @@ void MessageTail::note_first_bytes(const unsigned char* bytes, std::size_t n) {
 }
 
 void MessageTail::next_fragment() {
+  if (static_cast<std::size_t>(fragments_) >= max_fragments_) {
+    throw CORBA_IMP_LIMIT(describe(first_) + " goes on past " + std::to_string(max_fragments_) +
+                              " fragments, the limit for one message",
+                          CORBA_COMPLETED_MAYBE);
+  }
+  // Every byte received counts toward the limit, fragment headers too, so that empty
+  // fragments cannot go on for ever.
+  received_ += header_size;
+  check_limit(first_, received_, max_message_size_);
   unsigned char head[header_size];
   source_.read(head, header_size);
   const MessageHeader next = decode_header(head);
@@ -146,29 +157,31 @@ void MessageTail::next_fragment() {
     }
     data_size -= 4;
   }
-  check_limit(first_, position_ + data_size, max_message_size_);
+  received_ += next.body_size;
+  check_limit(first_, received_, max_message_size_);
   left_in_fragment_ = data_size;
   more_fragments_ = next.more_fragments;
   ++fragments_;
 }
 
 Message MessageReader::read(ByteSource& source) const {
-  Start start = begin(source, max_message_size_);
+  Start start = begin(source, limits_.max_message_size);
   return std::move(start.head);
 }
 
 MessageReader::Start MessageReader::begin(ByteSource& source, std::size_t whole_up_to) const {
   unsigned char head[header_size];
-  const MessageHeader first = read_first_header(source, head, max_message_size_);
-  auto tail = std::make_unique<MessageTail>(source, first, max_message_size_);
-  const std::size_t up_to = header_size + std::min(whole_up_to, max_message_size_);
+  const std::size_t max_message_size = limits_.max_message_size;
+  const MessageHeader first = read_first_header(source, head, max_message_size);
+  auto tail = std::make_unique<MessageTail>(source, first, limits_);
+  const std::size_t up_to = header_size + std::min(whole_up_to, max_message_size);
 
   MessageBuffer buffer(std::min(header_size + std::size_t{first.body_size}, up_to));
-  std::memcpy(buffer.append(header_size, max_message_size_), head, header_size);
+  std::memcpy(buffer.append(header_size, max_message_size), head, header_size);
   while (!tail->complete() && buffer.size() < up_to) {
     // What the current fragment still holds, as far as the buffer may grow.
     const std::size_t want = std::min(up_to - buffer.size(), tail->end_bound() - tail->position());
-    unsigned char* into = buffer.append(want, max_message_size_);
+    unsigned char* into = buffer.append(want, max_message_size);
     const std::size_t got = tail->read(into, std::min<std::size_t>(want, 1), want);
     buffer.drop_last(want - got);
   }

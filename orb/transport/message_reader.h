@@ -18,6 +18,7 @@
 #include <memory>
 
 #include "orb/wire/giop.h"
+#include "orb/wire/limits.h"
 
 namespace orb::giop {
 
@@ -91,9 +92,10 @@ class MessageTail {
 
 class MessageReader {
  public:
-  explicit MessageReader(std::size_t max_message_size) : max_message_size_(max_message_size) {}
-  // The next whole message. A message or joined fragments over the limit raise
-  // CORBA_IMP_LIMIT before the memory is allocated.
+  explicit MessageReader(const Limits& limits) : limits_(limits) {}
+  // The next whole message. A message over the size limit (fragments counted together,
+  // each with its header) or of more fragments than the limit raises CORBA_IMP_LIMIT
+  // before the memory is allocated.
   Message read(ByteSource& source) const;
 
   // The next message read as far as `whole_up_to` bytes: a message that ends there is
@@ -106,7 +108,7 @@ class MessageReader {
   Start begin(ByteSource& source, std::size_t whole_up_to) const;
 
  private:
-  std::size_t max_message_size_;
+  Limits limits_;
 };
 
 }  // namespace orb::giop

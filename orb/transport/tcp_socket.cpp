@@ -9,6 +9,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <string_view>
 
 #include "orb/transport/socket_wait.h"
 #include "orb/wire/exceptions.h"
@@ -74,18 +75,26 @@ int connect_one(const addrinfo& address, const Deadline& deadline, int& error) {
 }
 }  // namespace
 
-TcpSocket::TcpSocket(const std::string& host, std::uint16_t port, const Deadline& deadline)
+TcpSocket::TcpSocket(const std::string& host, std::uint16_t port, const Deadline& deadline, ConnectAttempts& attempts)
     : endpoint_(endpoint_text(host, port)) {
   const AddressList addresses(host, port, endpoint_);
   int error = 0;
   for (const addrinfo* a = addresses.first(); a != nullptr && fd_ < 0; a = a->ai_next) {
+    attempts.take(endpoint_);
     fd_ = connect_one(*a, deadline, error);
   }
-  if (fd_ < 0) {
-    throw CORBA_TRANSIENT("connect " + endpoint_ + ": " +
-                          (error == ETIMEDOUT ? "no answer within " + std::to_string(deadline.limit_ms()) + " ms"
-                                              : error_text(error)));
+  if (fd_ >= 0) {
+    return;
   }
+  if (error != ETIMEDOUT) {
+    throw CORBA_TRANSIENT("connect " + endpoint_ + ": " + error_text(error), CORBA_COMPLETED_NO);
+  }
+  const std::string waited = "no answer within " + std::to_string(deadline.limit_ms()) + " ms";
+  if (std::string_view(deadline.option()) == request_timeout_option) {
+    // The request's own time ran out: no other profile gets a try.
+    throw CORBA_TIMEOUT("connect " + endpoint_ + ": " + waited + " (" + deadline.option() + ")", CORBA_COMPLETED_NO);
+  }
+  throw CORBA_TRANSIENT("connect " + endpoint_ + ": " + waited, CORBA_COMPLETED_NO);
 }
 
 TcpSocket::~TcpSocket() {

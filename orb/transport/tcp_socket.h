@@ -14,12 +14,14 @@
 #include <string>
 
 #include "orb/transport/byte_stream.h"
+#include "orb/transport/connect_attempts.h"
 
 namespace orb {
 class TcpSocket final : public ByteStream {
  public:
-  // The connect ends by `deadline` (-ORBconnectTimeout).
-  TcpSocket(const std::string& host, std::uint16_t port, const Deadline& deadline);
+  // The connect ends by `deadline` (-ORBconnectTimeout, or the request's when that ends
+  // first); each address tried is taken from `attempts`.
+  TcpSocket(const std::string& host, std::uint16_t port, const Deadline& deadline, ConnectAttempts& attempts);
   ~TcpSocket() override;
   TcpSocket(const TcpSocket&) = delete;
   TcpSocket& operator=(const TcpSocket&) = delete;

@@ -1,8 +1,9 @@
 #include "orb/transport/tls_socket.h"
 
 namespace orb {
-TlsSocket::TlsSocket(const TlsContext& context, const std::string& host, std::uint16_t port, const Deadline& deadline)
-    : socket_(host, port, deadline), session_(context, socket_.fd(), host, socket_.endpoint(), deadline) {}
+TlsSocket::TlsSocket(const TlsContext& context, const std::string& host, std::uint16_t port, const Deadline& deadline,
+                     ConnectAttempts& attempts)
+    : socket_(host, port, deadline, attempts), session_(context, socket_.fd(), host, socket_.endpoint(), deadline) {}
 
 std::size_t TlsSocket::send_some(const unsigned char* data, std::size_t size, const Deadline& deadline) {
   return session_.write_some(data, size, deadline);

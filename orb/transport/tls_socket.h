@@ -12,7 +12,8 @@ namespace orb {
 class TlsSocket final : public ByteStream {
  public:
   // Connect and handshake both end by `deadline` (-ORBconnectTimeout).
-  TlsSocket(const TlsContext& context, const std::string& host, std::uint16_t port, const Deadline& deadline);
+  TlsSocket(const TlsContext& context, const std::string& host, std::uint16_t port, const Deadline& deadline,
+            ConnectAttempts& attempts);
 
   std::size_t send_some(const unsigned char* data, std::size_t size, const Deadline& deadline) override;
   std::size_t receive_some(unsigned char* into, std::size_t capacity, const Deadline& deadline) override;

@@ -240,7 +240,9 @@ ORBistream::ORBistream(ORBistream&& other) noexcept
       origin_(other.origin_),
       end_(other.end_),
       little_endian_(other.little_endian_),
-      scanner_(std::move(other.scanner_)) {
+      scanner_(std::move(other.scanner_)),
+      limits_(other.limits_),
+      budget_(std::move(other.budget_)) {
   other.data_ = nullptr;
   other.size_ = 0;
   other.pos_ = 0;
@@ -321,6 +323,17 @@ bool ORBistream::check_length(CORBA_ULong count, std::size_t element_size) const
   }
   // Division rather than count * element_size: the product could overflow.
   return count <= (end_ - start) / element_size;
+}
+
+void ORBistream::charge(std::size_t count, std::size_t item_size, const char* what) {
+  if (scanner_) {
+    return;  // text is the program's own input, not a peer's
+  }
+  if (!budget_) {
+    // The message's size, or while it still arrives the most it may come to.
+    budget_ = std::make_shared<orb::DecodeBudget>(limits(), end_);
+  }
+  budget_->charge(count, item_size, what);
 }
 
 std::string ORBistream::read_token() {
@@ -488,5 +501,10 @@ ORBistream ORBistream::read_encapsulation() {
   }
   ORBistream inner(bytes, length, byte_order == 1);
   inner.pos_ = 1;
+  inner.limits_ = limits_;
+  if (!budget_) {
+    budget_ = std::make_shared<orb::DecodeBudget>(limits(), end_);
+  }
+  inner.budget_ = budget_;
   return inner;
 }

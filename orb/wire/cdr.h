@@ -25,6 +25,7 @@
 #include <memory>
 #include <string>
 
+#include "orb/wire/limits.h"
 #include "orb/wire/strings.h"
 #include "orb/wire/types.h"
 
@@ -162,8 +163,16 @@ class ORBistream {
   // stream. A text stream always answers true.
   bool check_length(CORBA_ULong count, std::size_t element_size) const;
 
+  // The limits this reader is held to: a reply's are its ORB's, others the defaults.
+  const orb::Limits& limits() const { return limits_ != nullptr ? *limits_ : orb::default_limits(); }
+  // Charges `count` items of `item_size` bytes in memory to the decode budget of the
+  // message this stream reads (shared with the encapsulations read from it); raises
+  // CORBA_IMP_LIMIT once that is spent. Call it before allocating.
+  void charge(std::size_t count, std::size_t item_size, const char* what);
+
   // An encapsulation (octet sequence) as a stream of its own over the same bytes,
-  // in the byte order its first octet gives; this stream moves past it.
+  // in the byte order its first octet gives, held to the same limits and budget; this
+  // stream moves past it.
   ORBistream read_encapsulation();
   // A text token (text streams only).
   std::string read_token();
@@ -201,6 +210,8 @@ class ORBistream {
   // Moves the `n` bytes after the window straight into `destination` (a bulk array
   // read) and leaves the window empty after them. By default through fetch.
   virtual void fetch_into(unsigned char* destination, std::size_t n);
+  // For a reply: its ORB's limits, which must outlive the stream.
+  void limit_to(const orb::Limits& limits) { limits_ = &limits; }
 
  private:
   template <class T>
@@ -217,5 +228,7 @@ class ORBistream {
   std::size_t end_ = 0;
   bool little_endian_ = orb::host_little_endian;
   std::unique_ptr<orb::TextScanner> scanner_;
+  const orb::Limits* limits_ = nullptr;
+  std::shared_ptr<orb::DecodeBudget> budget_;  // made on the first charge
 };
 

@@ -20,6 +20,7 @@ ORBistream open_encapsulation(const unsigned char* data, std::size_t size, const
   return in;
 }
 
+namespace {
 CORBA_ULong read_octet_count(ORBistream& in) {
   CORBA_ULong count = 0;
   in >> count;
@@ -29,6 +30,7 @@ CORBA_ULong read_octet_count(ORBistream& in) {
   }
   return count;
 }
+}  // namespace
 
 std::vector<unsigned char> read_octet_sequence(ORBistream& in) {
   const CORBA_ULong count = read_octet_count(in);

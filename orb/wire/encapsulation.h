@@ -25,7 +25,5 @@ ORBistream open_encapsulation(const unsigned char* data, std::size_t size, const
 // An octet sequence: unsigned long count, then the octets. Reading checks the count
 // against what remains before allocating.
 std::vector<unsigned char> read_octet_sequence(ORBistream& in);
-// Only the count, checked the same way; the octets follow at in.position().
-CORBA_ULong read_octet_count(ORBistream& in);
 void write_octet_sequence(ORBostream& out, const std::vector<unsigned char>& bytes);
 }  // namespace orb

@@ -82,6 +82,12 @@ IiopProfile decode_iiop_body(ORBistream& in, const std::string& where) {
     if (p.minor >= 1) {
       field = "component count";
       const CORBA_ULong count = read_count(in, 8, "components");
+      if (count > in.limits().max_components) {
+        throw CORBA_IMP_LIMIT(where + ": " + std::to_string(count) + " tagged components, more than the " +
+                                  std::to_string(in.limits().max_components) + " one IIOP profile may have",
+                              CORBA_COMPLETED_MAYBE);
+      }
+      in.charge(count, sizeof(TaggedComponent), "tagged components");
       p.components.reserve(count);
       for (CORBA_ULong j = 0; j < count; ++j) {
         field = "component " + std::to_string(j + 1);
@@ -191,6 +197,12 @@ Ior read_ior(ORBistream& in) {
   } catch (const CORBA_MARSHAL& e) {
     throw CORBA_MARSHAL("IOR profile count: " + e.detail());
   }
+  if (count > in.limits().max_profiles) {
+    throw CORBA_IMP_LIMIT("IOR of " + std::to_string(count) + " profiles, more than the " +
+                              std::to_string(in.limits().max_profiles) + " one reference may have",
+                          CORBA_COMPLETED_MAYBE);
+  }
+  in.charge(count, sizeof(TaggedProfile) + sizeof(IiopProfile), "IOR profiles");
   ior.profiles.reserve(count);
   for (CORBA_ULong i = 0; i < count; ++i) {
     const std::string where = "IOR profile " + std::to_string(i + 1);
@@ -198,10 +210,10 @@ Ior read_ior(ORBistream& in) {
     try {
       in >> profile.tag;
       if (profile.tag == TAG_INTERNET_IOP) {
-        // Decoded where it lies in the stream: the encapsulation's bytes are not kept.
-        const CORBA_ULong length = read_octet_count(in);
-        profile.iiop = decode_iiop_bytes(in.data() + in.position(), length, where);
-        in.seek(in.position() + length);
+        // Decoded where it lies in the stream, under the stream's limits: the
+        // encapsulation's bytes are not kept.
+        ORBistream body = in.read_encapsulation();
+        profile.iiop = decode_iiop_body(body, where);
       } else {
         profile.data = read_octet_sequence(in);
       }

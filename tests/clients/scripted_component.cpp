@@ -1,6 +1,7 @@
 #include "scripted_component.h"
 
 #include <cstdio>
+#include <thread>
 
 namespace testsupport {
 namespace {
@@ -9,8 +10,8 @@ using orbtest::MessageBuilder;
 using orbtest::ReceivedRequest;
 
 constexpr std::uint8_t reply_message = 1;
-constexpr std::uint32_t no_exception = 0, user_exception_status = 1, system_exception_status = 2,
-                        location_forward = 3;
+constexpr std::uint8_t fragment_message = 7;
+constexpr std::uint32_t no_exception = 0, user_exception_status = 1, system_exception_status = 2, location_forward = 3;
 
 // A little-endian CDR encapsulation: the byte-order octet first, alignment relative
 // to it. Written here rather than taken from the ORB, so that the peer cannot share
@@ -77,6 +78,39 @@ ScriptedComponent::Answer reference_to(const std::string& interface_name) {
   };
 }
 
+// The body of an IOR of `interface_name` with these profile bodies, in a reply.
+MessageBuilder& ior_of(MessageBuilder& m, const std::string& interface_name, const std::vector<Bytes>& profiles) {
+  m.string(repository_id(interface_name)).ulong(static_cast<std::uint32_t>(profiles.size()));
+  for (const Bytes& profile : profiles) m.ulong(0).ulong(static_cast<std::uint32_t>(profile.size())).raw(profile);
+  return m;
+}
+
+// The smallest IIOP profile body: version 1.0, empty host, port 0, empty key.
+Bytes minimal_profile() {
+  Encapsulation profile;
+  profile.octet(1).octet(0).string("").ushort(0).octets({});
+  return profile.bytes();
+}
+
+// Sends a reply of one reference with `count` minimal profiles, piece by piece.
+void send_minimal_profiles(const ReceivedRequest& r, orbtest::PeerConnection& connection, std::uint32_t status,
+                           std::uint32_t count) {
+  const Bytes profile = minimal_profile();  // 16 bytes: every entry stays 4-aligned
+  Bytes entry = {0, 0, 0, 0, static_cast<std::uint8_t>(profile.size()), 0, 0, 0};
+  entry.insert(entry.end(), profile.begin(), profile.end());
+  MessageBuilder m = reply_to(r, status);
+  m.string(repository_id("ICapeNumericFlowsheetFactory")).ulong(count);
+  const std::uint64_t body = m.size() - 12 + std::uint64_t{count} * entry.size();
+  if (!connection.send(m.finish(static_cast<std::uint32_t>(body)))) return;
+  Bytes piece;
+  for (int i = 0; i < 4096; ++i) piece.insert(piece.end(), entry.begin(), entry.end());
+  for (std::uint32_t sent = 0; sent < count; sent += 4096) {
+    if (count - sent < 4096) piece.resize(std::size_t{count - sent} * entry.size());
+    if (!connection.send(piece)) return;
+  }
+  connection.wait_for_close();
+}
+
 ScriptedComponent::Answer nothing() {
   return [](const ReceivedRequest& r) { return reply_to(r).finish(); };
 }
@@ -132,19 +166,28 @@ std::map<std::string, ScriptedComponent::Answer> with_reference_run(std::map<std
 }
 }  // namespace
 
-ScriptedComponent::ScriptedComponent(std::map<std::string, Answer> answers)
+ScriptedComponent::ScriptedComponent(std::map<std::string, Answer> answers, std::map<std::string, Conduct> conducts)
     : answers_(with_reference_run(std::move(answers))),
+      conducts_(std::move(conducts)),
       peer_({[this](orbtest::PeerConnection& connection) {
         while (auto request = connection.next_request()) {
+          auto conduct = conducts_.find(request->operation);
+          if (conduct != conducts_.end()) {
+            record(request->operation);
+            conduct->second(*request, connection);
+            return;
+          }
           if (request->response_expected) connection.send(answer(*request));
         }
       }}) {}
 
+void ScriptedComponent::record(const std::string& operation) {
+  std::lock_guard<std::mutex> lock(mutex_);
+  operations_.push_back(operation);
+}
+
 Bytes ScriptedComponent::answer(const ReceivedRequest& request) {
-  {
-    std::lock_guard<std::mutex> lock(mutex_);
-    operations_.push_back(request.operation);
-  }
+  record(request.operation);
   auto it = answers_.find(request.operation);
   if (it == answers_.end()) return system_exception("IDL:omg.org/CORBA/BAD_OPERATION:1.0")(request);
   return it->second(request);
@@ -193,6 +236,58 @@ ScriptedComponent::Answer ScriptedComponent::system_exception(std::string id) {
 
 ScriptedComponent::Answer ScriptedComponent::forward_without_profile(std::string type_id) {
   return [type_id](const ReceivedRequest& r) { return reply_to(r, location_forward).string(type_id).ulong(0).finish(); };
+}
+
+ScriptedComponent::Answer ScriptedComponent::delayed(Answer answer, std::chrono::milliseconds delay) {
+  return [answer, delay](const ReceivedRequest& r) {
+    std::this_thread::sleep_for(delay);
+    return answer(r);
+  };
+}
+
+ScriptedComponent::Conduct ScriptedComponent::reference_of_profiles(std::uint32_t profiles) {
+  return [profiles](const ReceivedRequest& r, orbtest::PeerConnection& connection) {
+    send_minimal_profiles(r, connection, no_exception, profiles);
+  };
+}
+
+ScriptedComponent::Conduct ScriptedComponent::forward_to_profiles(std::uint32_t profiles) {
+  return [profiles](const ReceivedRequest& r, orbtest::PeerConnection& connection) {
+    send_minimal_profiles(r, connection, location_forward, profiles);
+  };
+}
+
+ScriptedComponent::Answer ScriptedComponent::forward_to_ports(std::vector<std::uint16_t> ports) {
+  return [ports](const ReceivedRequest& r) {
+    std::vector<Bytes> profiles;
+    for (std::uint16_t port : ports) profiles.push_back(iiop_profile(port, "ICapeNumericGATComponent"));
+    MessageBuilder m = reply_to(r, location_forward);
+    return ior_of(m, "ICapeNumericGATComponent", profiles).finish();
+  };
+}
+
+ScriptedComponent::Answer ScriptedComponent::forward_to_itself() {
+  return [](const ReceivedRequest& r) {
+    MessageBuilder m = reply_to(r, location_forward);
+    return ior_of(m, "ICapeNumericGATComponent", {iiop_profile(r.peer_port, "ICapeNumericGATComponent")}).finish();
+  };
+}
+
+ScriptedComponent::Conduct ScriptedComponent::endless_fragments(std::chrono::milliseconds pause) {
+  return [pause](const ReceivedRequest& r, orbtest::PeerConnection& connection) {
+    MessageBuilder header(2, true, reply_message, true);
+    header.ulong(r.request_id).ulong(no_exception).ulong(0);
+    if (!connection.send(header.finish())) return;
+    MessageBuilder empty(2, true, fragment_message, true);
+    empty.ulong(r.request_id);
+    const Bytes fragment = empty.finish();
+    // A burst at a time, so that the client's reading is what limits the pace.
+    Bytes burst;
+    for (int i = 0; i < (pause.count() > 0 ? 1 : 256); ++i) burst.insert(burst.end(), fragment.begin(), fragment.end());
+    while (connection.send(burst)) {
+      if (pause.count() > 0) std::this_thread::sleep_for(pause);
+    }
+  };
 }
 
 ScriptedComponent::Answer ScriptedComponent::cape_exception(const std::string& name, std::int32_t minus,

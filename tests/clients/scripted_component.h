@@ -10,6 +10,7 @@
 // the operation of every request it receives, in order.
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -25,9 +26,12 @@ class ScriptedComponent {
  public:
   // Makes the whole reply message to one request.
   using Answer = std::function<orbtest::Bytes(const orbtest::ReceivedRequest&)>;
+  // Takes the connection over for one request: what a server does beyond one reply
+  // (fragments without end, say). Returning closes the connection.
+  using Conduct = std::function<void(const orbtest::ReceivedRequest&, orbtest::PeerConnection&)>;
 
-  // `answers` by operation name replace the defaults.
-  explicit ScriptedComponent(std::map<std::string, Answer> answers = {});
+  // `answers` and `conducts` by operation name replace the defaults.
+  explicit ScriptedComponent(std::map<std::string, Answer> answers = {}, std::map<std::string, Conduct> conducts = {});
 
   // The stringified reference of the component ("IOR:..."), for Trader.txt.
   std::string reference() const;
@@ -45,6 +49,22 @@ class ScriptedComponent {
   static Answer system_exception(std::string repository_id);
   // LOCATION_FORWARD to a reference with this type id and no profile.
   static Answer forward_without_profile(std::string type_id);
+  // The answer, `delay` later.
+  static Answer delayed(Answer answer, std::chrono::milliseconds delay);
+  // A reference of this many minimal IIOP profiles (empty host, port 0, empty key),
+  // sent a piece at a time so that the test process never holds the whole reply.
+  static Conduct reference_of_profiles(std::uint32_t profiles);
+  // LOCATION_FORWARD to a reference of the component's type with one profile for each
+  // port of 127.0.0.1.
+  static Answer forward_to_ports(std::vector<std::uint16_t> ports);
+  // LOCATION_FORWARD to a reference of this many minimal IIOP profiles, sent the same way.
+  static Conduct forward_to_profiles(std::uint32_t profiles);
+  // LOCATION_FORWARD back to the component itself, every time.
+  static Answer forward_to_itself();
+  // A GIOP 1.2 reply header flagged "more fragments", then empty fragments (each
+  // only its request id), one every `pause` (none: as fast as the client takes them),
+  // until the client closes the connection.
+  static Conduct endless_fragments(std::chrono::milliseconds pause);
   // Raises a CAPE exception with these members.
   static Answer cape_exception(const std::string& name, std::int32_t minus, std::uint32_t completed,
                                const std::string& interface_name, const std::string& method,
@@ -52,8 +72,10 @@ class ScriptedComponent {
 
  private:
   orbtest::Bytes answer(const orbtest::ReceivedRequest& request);
+  void record(const std::string& operation);
 
   std::map<std::string, Answer> answers_;
+  std::map<std::string, Conduct> conducts_;
   mutable std::mutex mutex_;
   std::vector<std::string> operations_;
   orbtest::CraftedPeer peer_;  // last: it serves from its own thread as soon as it exists

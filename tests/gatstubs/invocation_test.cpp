@@ -1,12 +1,8 @@
 // Re-sending after CORBA_TRANSIENT: only a TRANSIENT from _invoke is retried, from
 // the caller's unchanged arguments, at most -ORBtransientRetries times (default 5)
 // with a growing pause; after that the TRANSIENT reaches the caller.
-#include <arpa/inet.h>
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
-#include <netinet/in.h>
-#include <sys/socket.h>
-#include <unistd.h>
 
 #include <chrono>
 #include <string>
@@ -14,6 +10,7 @@
 #include "gatstubs/gat.h"
 #include "gatstubs/invocation.h"
 #include "orb/wire/ior.h"
+#include "crafted_peer.h"
 #include "peer_fixture.h"
 
 namespace gatstubs_test {
@@ -116,27 +113,12 @@ TEST(TransientRetries, DefaultsToTheOrbOption) {
   EXPECT_EQ(CORBA_ORB::instance().options().transient_retries, 5);
 }
 
-// A port on 127.0.0.1 that nothing listens on: bound, then closed again.
-std::uint16_t closed_port() {
-  const int s = ::socket(AF_INET, SOCK_STREAM, 0);
-  sockaddr_in address{};
-  address.sin_family = AF_INET;
-  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  socklen_t size = sizeof address;
-  if (s < 0 || ::bind(s, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 ||
-      ::getsockname(s, reinterpret_cast<sockaddr*>(&address), &size) != 0) {
-    ADD_FAILURE() << "no free port";
-  }
-  ::close(s);
-  return ntohs(address.sin_port);
-}
-
 TEST(ServerDown, TheCallEndsWithTransientWithinTheBound) {
   orb::IiopProfile profile;
   profile.major = 1;
   profile.minor = 2;
   profile.host = "127.0.0.1";
-  profile.port = closed_port();
+  profile.port = orbtest::closed_port();
   profile.object_key = {'g', 'o', 'n', 'e'};
   orb::Ior ior;
   ior.type_id = "IDL:ICapeNumericGATComponent:1.0";

@@ -358,7 +358,7 @@ INSTANTIATE_TEST_SUITE_P(
                          little_endian_ior([](ORBostream& o) {
                            o << "" << CORBA_ULong(1) << CORBA_ULong(0) << CORBA_ULong(100) << CORBA_ULong(0);
                          }),
-                         "IOR profile 1: truncated: 100 octets announced"},
+                         "IOR profile 1: encapsulation length 100 at offset 20 exceeds the 4 bytes that remain"},
         MalformedIorCase{"ProfileWithoutByteOrder",
                          little_endian_ior([](ORBostream& o) {
                            o << "" << CORBA_ULong(1) << orb::TAG_INTERNET_IOP << CORBA_ULong(0);

@@ -88,10 +88,16 @@ struct Received {
   std::shared_ptr<std::vector<RecordingSource::Write>> writes;
 };
 
+orb::Limits limits_of(std::size_t max_message_size) {
+  orb::Limits limits;
+  limits.max_message_size = max_message_size;
+  return limits;
+}
+
 Received receive(const Bytes& bytes, std::size_t whole_up_to) {
   auto source = std::make_unique<RecordingSource>(bytes);
   auto writes = source->writes_;
-  const orb::giop::MessageReader reader(limit);
+  const orb::giop::MessageReader reader(limits_of(limit));
   auto message = std::make_unique<orb::ReceivedMessage>(std::move(source), reader, whole_up_to);
   message->seek(reply_body_start);
   return {std::move(message), writes};
@@ -201,7 +207,7 @@ TEST(ReceivedMessage, RefusesFragmentsThatPassTheSizeLimit) {
     o.write_array(values.data(), 200000);
   });
   auto source = std::make_unique<RecordingSource>(fragmented(whole, true, {8192, 400000}));
-  const orb::giop::MessageReader reader(500000);
+  const orb::giop::MessageReader reader(limits_of(500000));
   orb::ReceivedMessage message(std::move(source), reader, 4096);
   message.seek(reply_body_start);
   CORBA_ULong count = 0;

@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <chrono>
 #include <cstring>
 #include <stdexcept>
 
@@ -223,15 +224,16 @@ std::optional<ReceivedRequest> PeerConnection::next_request() {
   return request;
 }
 
-void PeerConnection::send(const Bytes& bytes) {
+bool PeerConnection::send(const Bytes& bytes) {
   std::size_t sent = 0;
   while (sent < bytes.size() && !stopping_) {
     pollfd p{fd_, POLLOUT, 0};
     if (::poll(&p, 1, poll_slice_ms) <= 0) continue;
     const ssize_t n = ::send(fd_, bytes.data() + sent, bytes.size() - sent, MSG_NOSIGNAL);
-    if (n <= 0) return;
+    if (n <= 0) return false;
     sent += static_cast<std::size_t>(n);
   }
+  return sent == bytes.size();
 }
 
 void PeerConnection::wait_for_close() {
@@ -282,6 +284,55 @@ void CraftedPeer::serve() {
     }
     ::close(fd);
   }
+}
+
+namespace {
+// A socket bound to a port of 127.0.0.1 the system picks; its port in `port`.
+int bound_loopback_socket(std::uint16_t& port) {
+  const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  sockaddr_in address{};
+  address.sin_family = AF_INET;
+  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  socklen_t length = sizeof address;
+  if (fd < 0 || ::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 ||
+      ::getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length) != 0) {
+    throw std::runtime_error(std::string("cannot bind a port on 127.0.0.1: ") + std::strerror(errno));
+  }
+  port = ntohs(address.sin_port);
+  return fd;
+}
+}  // namespace
+
+std::uint16_t closed_port() {
+  // Bound but never listening, for the whole process: connecting is refused, and no other
+  // program can start listening there meanwhile.
+  static std::uint16_t port = 0;
+  static const int fd = bound_loopback_socket(port);
+  (void)fd;
+  return port;
+}
+
+UnansweringListener::UnansweringListener() {
+  listener_ = bound_loopback_socket(port_);
+  if (::listen(listener_, 0) != 0) {
+    throw std::runtime_error(std::string("cannot listen on 127.0.0.1: ") + std::strerror(errno));
+  }
+  sockaddr_in address{};
+  address.sin_family = AF_INET;
+  address.sin_port = htons(port_);
+  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  // Connections nobody accepts fill the queue; the kernel then drops further SYNs.
+  for (int i = 0; i < 4; ++i) {
+    const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
+    ::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address);
+    fillers_.push_back(fd);
+  }
+  std::this_thread::sleep_for(std::chrono::milliseconds(50));
+}
+
+UnansweringListener::~UnansweringListener() {
+  for (int fd : fillers_) ::close(fd);
+  ::close(listener_);
 }
 
 }  // namespace orbtest

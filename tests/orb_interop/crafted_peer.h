@@ -64,8 +64,8 @@ class PeerConnection {
   PeerConnection(int fd, const std::atomic<bool>& stopping) : fd_(fd), stopping_(stopping) {}
   // The next request, or none when the client closed the connection (or the peer stops).
   std::optional<ReceivedRequest> next_request();
-  // Sends everything it can; a client that went away ends the sending quietly.
-  void send(const Bytes& bytes);
+  // Sends everything it can; a client that went away ends the sending quietly (false).
+  bool send(const Bytes& bytes);
   // Waits until the client closes the connection (or the peer stops).
   void wait_for_close();
 
@@ -100,6 +100,25 @@ class CraftedPeer {
   std::atomic<bool> stopping_{false};
   std::atomic<int> connections_{0};
   std::thread thread_;
+};
+
+// A port on 127.0.0.1 where nothing listens: connecting is refused.
+std::uint16_t closed_port();
+
+// A listener on 127.0.0.1 whose accept queue is full, so that a connect to it is never
+// answered: a blackholed endpoint.
+class UnansweringListener {
+ public:
+  UnansweringListener();
+  ~UnansweringListener();
+  UnansweringListener(const UnansweringListener&) = delete;
+  UnansweringListener& operator=(const UnansweringListener&) = delete;
+  std::uint16_t port() const { return port_; }
+
+ private:
+  int listener_ = -1;
+  std::vector<int> fillers_;
+  std::uint16_t port_ = 0;
 };
 
 }  // namespace orbtest

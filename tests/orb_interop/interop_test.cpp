@@ -337,7 +337,7 @@ TEST(TransportFailure, ServerGoneBetweenCallsIsTransient) {
 
 // Run with -ORBrequestTimeout (see CMakeLists.txt).
 TEST_F(EchoServerTest, RequestTimeoutEndsTheCallAndTheLateReplyIsNeverTaken) {
-  const long timeout = CORBA_ORB::instance().options().request_timeout_ms;
+  const long long timeout = CORBA_ORB::instance().options().request_timeout_ms;
   ASSERT_GT(timeout, 0) << "run with -ORBrequestTimeout";
   const auto start = Clock::now();
   auto e = system_exception_of([&] { echo_->sleep_ms(static_cast<CORBA_ULong>(timeout * 3)); });

@@ -34,7 +34,7 @@ TEST(ParseOptions, TakesOwnOptionsAndKeepsTheOthersInOrder) {
   EXPECT_EQ(o.max_giop_minor, 1);
   EXPECT_EQ(o.connect_timeout_ms, 250);
   EXPECT_EQ(o.request_timeout_ms, 900);
-  EXPECT_EQ(o.max_message_size, 1000u);
+  EXPECT_EQ(o.limits.max_message_size, 1000u);
   EXPECT_EQ(o.transient_retries, 0);
   EXPECT_EQ(o.initial_references.at("NameService"), "corbaloc::h:1/NameService");
   EXPECT_EQ(o.initial_references.at("Other"), "IOR:00");
@@ -48,7 +48,7 @@ TEST(ParseOptions, DefaultsWithoutOptions) {
   EXPECT_EQ(o.max_giop_minor, 2);
   EXPECT_EQ(o.connect_timeout_ms, 5000);
   EXPECT_EQ(o.request_timeout_ms, 0);
-  EXPECT_EQ(o.max_message_size, std::size_t{64} << 20);
+  EXPECT_EQ(o.limits.max_message_size, std::size_t{64} << 20);
   EXPECT_EQ(o.transient_retries, 5);
 }
 

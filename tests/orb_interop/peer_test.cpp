@@ -390,24 +390,10 @@ INSTANTIATE_TEST_SUITE_P(
 
 // A listener whose accept queue is full drops further connection attempts unanswered.
 TEST(ConnectTimeout, UnansweredConnectIsTransientWithinTheTimeout) {
-  const long timeout = CORBA_ORB::instance().options().connect_timeout_ms;
+  const long long timeout = CORBA_ORB::instance().options().connect_timeout_ms;
   ASSERT_LE(timeout, 2000) << "run with a short -ORBconnectTimeout";
-  const int listener = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-  sockaddr_in address{};
-  address.sin_family = AF_INET;
-  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  socklen_t length = sizeof address;
-  ASSERT_EQ(::bind(listener, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
-  ASSERT_EQ(::listen(listener, 0), 0);
-  ASSERT_EQ(::getsockname(listener, reinterpret_cast<sockaddr*>(&address), &length), 0);
-  std::vector<int> fillers;
-  for (int i = 0; i < 4; ++i) {
-    const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
-    ::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address);
-    fillers.push_back(fd);
-  }
-  std::this_thread::sleep_for(50ms);
-  const std::string endpoint = "127.0.0.1:" + std::to_string(ntohs(address.sin_port));
+  const UnansweringListener blackhole;
+  const std::string endpoint = "127.0.0.1:" + std::to_string(blackhole.port());
   CORBA_Object_var obj = CORBA_ORB::instance().string_to_object(("corbaloc:iiop:1.2@" + endpoint + "/X").c_str());
   const auto start = std::chrono::steady_clock::now();
   try {
@@ -421,7 +407,5 @@ TEST(ConnectTimeout, UnansweredConnectIsTransientWithinTheTimeout) {
   const auto elapsed = std::chrono::steady_clock::now() - start;
   EXPECT_GE(elapsed, std::chrono::milliseconds(timeout - 50));
   EXPECT_LT(elapsed, std::chrono::milliseconds(timeout) + 5s);
-  for (int fd : fillers) ::close(fd);
-  ::close(listener);
 }
 }  // namespace

@@ -53,13 +53,6 @@ std::uint16_t free_port() {
   return port;
 }
 
-std::uint16_t closed_port() {
-  // Bound but never listening, for the whole process: connecting is refused, and no other
-  // program can start listening there meanwhile.
-  static const int fd = bind_loopback(0);
-  return bound_port(fd);
-}
-
 EchoServer::EchoServer(const std::vector<std::string>& omni_options, const EchoTls* tls) {
   std::vector<std::string> argv = {ECHO_SERVER_PATH, "--ior-file", dir_.file("ior.txt"), "-ORBendPoint",
                                    "giop:tcp:127.0.0.1:0", "-ORBgiopMaxMsgSize", "209715200"};

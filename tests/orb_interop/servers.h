@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "crafted_peer.h"
 #include "process.h"
 
 namespace orbtest {
@@ -59,7 +60,5 @@ class NamingServer {
 
 // A TCP port on 127.0.0.1 that was free a moment ago (for programs that cannot pick one).
 std::uint16_t free_port();
-// A port on 127.0.0.1 where nothing listens.
-std::uint16_t closed_port();
 
 }  // namespace orbtest

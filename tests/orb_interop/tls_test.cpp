@@ -135,14 +135,18 @@ TEST_F(TlsEcho, IdleConnectionIsReusedAfterSessionTickets) {
   const auto orb = orb_trusting_our_ca();
   const orb::TlsContext& tls = orb->environment()->tls();
   orb::connection_pool().clear();
+  const orb::Deadline connect_deadline = orb::Deadline::after_ms(1000, orb::connect_timeout_option);
+  orb::ConnectAttempts attempts(2);
   {
-    orb::ConnectionPool::Lease fresh = orb::connection_pool().acquire("127.0.0.1", server().tls_port(), 1000, &tls);
+    orb::ConnectionPool::Lease fresh =
+        orb::connection_pool().acquire("127.0.0.1", server().tls_port(), connect_deadline, attempts, &tls);
     EXPECT_FALSE(fresh.reused());
     fresh.keep();
   }
   // omniORB sends them some time after the handshake; this wait lets them arrive.
   std::this_thread::sleep_for(400ms);
-  orb::ConnectionPool::Lease again = orb::connection_pool().acquire("127.0.0.1", server().tls_port(), 1000, &tls);
+  orb::ConnectionPool::Lease again =
+      orb::connection_pool().acquire("127.0.0.1", server().tls_port(), connect_deadline, attempts, &tls);
   EXPECT_TRUE(again.reused());
   again.keep();
 }

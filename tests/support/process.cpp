@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -44,10 +45,10 @@ std::vector<char*> c_argv(const std::vector<std::string>& argv) {
   _exit(127);
 }
 
-// Waits for `pid` until `deadline`; true when it has ended (status filled in).
-bool wait_until(pid_t pid, Clock::time_point deadline, int& status) {
+// Waits for `pid` until `deadline`; true when it has ended (status and usage filled in).
+bool wait_until(pid_t pid, Clock::time_point deadline, int& status, rusage& usage) {
   for (;;) {
-    pid_t r = waitpid(pid, &status, WNOHANG);
+    pid_t r = wait4(pid, &status, WNOHANG, &usage);
     if (r == pid) return true;
     if (r < 0 && errno != EINTR) return true;
     if (Clock::now() >= deadline) return false;
@@ -100,11 +101,13 @@ ProgramResult run_program(const std::vector<std::string>& argv, const std::strin
     }
   }
   int status = 0;
-  if (result.timed_out || !wait_until(pid, deadline, status)) {
+  rusage usage{};
+  if (result.timed_out || !wait_until(pid, deadline, status, usage)) {
     result.timed_out = true;
     kill(pid, SIGKILL);
-    waitpid(pid, &status, 0);
+    wait4(pid, &status, 0, &usage);
   }
+  result.peak_rss_kb = usage.ru_maxrss;
   for (pollfd& f : fds) {
     if (f.fd >= 0) close(f.fd);
   }
@@ -157,7 +160,8 @@ int ServerProcess::stop(std::chrono::milliseconds grace) {
   if (reaped_) return status_;
   kill(pid_, SIGTERM);
   int status = 0;
-  if (wait_until(pid_, Clock::now() + grace, status)) {
+  rusage usage{};
+  if (wait_until(pid_, Clock::now() + grace, status, usage)) {
     reaped_ = true;
     status_ = decode_status(status);
     return status_;

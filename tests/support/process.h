@@ -19,6 +19,10 @@ struct ProgramResult {
   std::string out;
   std::string err;
   std::chrono::milliseconds elapsed{0};
+  // The program's peak resident memory (wait4's ru_maxrss). It counts the pages the
+  // child had as a copy of the test process until exec, so a test that measures it
+  // keeps its own process small.
+  long peak_rss_kb = 0;
 };
 
 // Runs `argv` in folder `cwd` with empty standard input; kills it after `limit`.

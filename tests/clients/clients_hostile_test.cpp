@@ -1,0 +1,189 @@
+// tearclient against a GAT component that attacks its client: replies that never end,
+// references of millions of profiles, forwards to endpoints that refuse or never answer,
+// and option values at the edges of their ranges. Each row asserts the exit status, the
+// whole of standard error, a generous time bound that catches a hang and a bound on the
+// client's peak resident memory (wait4's ru_maxrss).
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <functional>
+#include <map>
+#include <memory>
+#include <regex>
+#include <string>
+#include <vector>
+
+#include "crafted_peer.h"
+#include "expected_output.h"
+#include "process.h"
+#include "scripted_component.h"
+
+using namespace std::chrono_literals;
+using testsupport::ScriptedComponent;
+
+namespace {
+
+const expected::Identity scripted{"Scripted Component", "2.5", "A GAT component in crafted bytes"};
+
+// What a row's component does, and what it needs to stay alive for the run.
+struct Scene {
+  std::map<std::string, ScriptedComponent::Answer> answers;
+  std::map<std::string, ScriptedComponent::Conduct> conducts;
+  std::shared_ptr<orbtest::UnansweringListener> blackhole;
+};
+
+struct HostileCase {
+  std::string name;
+  std::vector<std::string> options;
+  std::function<Scene()> scene;
+  int status;
+  std::string err_pattern;  // ECMAScript pattern for the whole of standard error
+  std::chrono::milliseconds time_bound;
+  long peak_rss_mb;
+};
+
+std::ostream& operator<<(std::ostream& os, const HostileCase& c) { return os << c.name; }
+
+std::string literal(const std::string& text) {
+  static const std::regex special(R"([.^$|()\[\]{}*+?\\])");
+  return std::regex_replace(text, special, R"(\$&)");
+}
+
+const std::string port = "[0-9]+";
+
+// The request the ORB names in a failure's detail.
+std::string request(const std::string& operation) {
+  return literal(" (request '" + operation + "' id ") + "[0-9]+" + literal(" to 127.0.0.1:") + port + "\\)";
+}
+
+std::string line(const std::string& exception, const std::string& completed, const std::string& detail_pattern) {
+  return literal("CORBA_" + exception + " (minor 0, completed " + completed + "): ") + detail_pattern + "\n";
+}
+
+// The first request of a run fails: GetComponentName.
+Scene first_request(ScriptedComponent::Answer answer) { return Scene{{{"GetComponentName", std::move(answer)}}, {}, {}}; }
+
+Scene first_request_conducted(ScriptedComponent::Conduct conduct) {
+  return Scene{{}, {{"GetComponentName", std::move(conduct)}}, {}};
+}
+
+Scene forward_to_blackhole(std::size_t profiles) {
+  auto blackhole = std::make_shared<orbtest::UnansweringListener>();
+  return Scene{{{"GetComponentName", ScriptedComponent::forward_to_ports(
+                                         std::vector<std::uint16_t>(profiles, blackhole->port()))}},
+               {},
+               blackhole};
+}
+
+Scene forward_to_closed_ports(std::size_t profiles) {
+  return first_request(ScriptedComponent::forward_to_ports(std::vector<std::uint16_t>(profiles, orbtest::closed_port())));
+}
+
+// A component that takes 300 ms over its first answer, and answers everything.
+Scene slow_first_answer() {
+  return first_request(ScriptedComponent::delayed(ScriptedComponent::string(scripted.name), 300ms));
+}
+
+// One reference of 2.6 million minimal profiles (24 bytes each): a reply of 62.4 MB,
+// under the 64 MiB message size limit.
+constexpr std::uint32_t millions_of_profiles = 2600000;
+
+const std::string profile_limit = "IOR of 2600000 profiles, more than the 64 one reference may have";
+const std::string fragment_limit =
+    literal("GIOP 1.2 Reply goes on past 65536 fragments, the limit for one message") + request("GetComponentName");
+const std::string attempts_bound = literal(" (8 connection attempts made, the bound per request)");
+
+std::vector<HostileCase> hostile_cases() {
+  return {
+      // Replies that never complete.
+      {"EndlessEmptyFragments", {}, [] { return first_request_conducted(ScriptedComponent::endless_fragments(0ms)); },
+       1, line("IMP_LIMIT", "MAYBE", fragment_limit), 60s, 32},
+      {"EndlessEmptyFragmentsUnderARequestTimeout", {"-ORBrequestTimeout", "1500"},
+       [] { return first_request_conducted(ScriptedComponent::endless_fragments(0ms)); }, 1,
+       line("IMP_LIMIT", "MAYBE", fragment_limit), 30s, 32},
+      {"TrickleOfEmptyFragmentsUnderARequestTimeout", {"-ORBrequestTimeout", "1500"},
+       [] { return first_request_conducted(ScriptedComponent::endless_fragments(5ms)); }, 1,
+       line("TIMEOUT", "MAYBE", literal("no reply from 127.0.0.1:") + port +
+                                    literal(" within 1500 ms (-ORBrequestTimeout)") + request("GetComponentName")),
+       10s, 32},
+      // References too large to keep.
+      {"ReferenceOfMillionsOfProfiles", {},
+       [] { return Scene{{}, {{"CreateFlowsheetFactory", ScriptedComponent::reference_of_profiles(millions_of_profiles)}}, {}}; },
+       1, line("IMP_LIMIT", "YES", literal(profile_limit) + request("CreateFlowsheetFactory")), 60s, 128},
+      {"ForwardToAReferenceOfMillionsOfProfiles", {},
+       [] { return first_request_conducted(ScriptedComponent::forward_to_profiles(millions_of_profiles)); }, 1,
+       line("IMP_LIMIT", "NO", literal(profile_limit) + request("GetComponentName")), 60s, 128},
+      // Forwards to endpoints that refuse or never answer.
+      {"ForwardToFiftyThousandClosedPorts", {}, [] { return forward_to_closed_ports(50000); }, 1,
+       line("IMP_LIMIT", "NO",
+            literal("IOR of 50000 profiles, more than the 64 one reference may have") + request("GetComponentName")),
+       30s, 32},
+      {"ForwardToSixtyClosedPorts", {"-ORBtransientRetries", "0"}, [] { return forward_to_closed_ports(60); }, 1,
+       line("TRANSIENT", "NO", literal("connect 127.0.0.1:") + port + literal(": Connection refused") +
+                                   request("GetComponentName") + attempts_bound),
+       30s, 32},
+      {"ForwardToSixtyClosedPortsWithReSends", {}, [] { return forward_to_closed_ports(60); }, 1,
+       line("TRANSIENT", "NO", literal("connect 127.0.0.1:") + port + literal(": Connection refused") +
+                                   request("GetComponentName") + attempts_bound),
+       30s, 32},
+      {"ForwardToThirtyBlackholesUnderBothTimeouts",
+       {"-ORBconnectTimeout", "300", "-ORBrequestTimeout", "1000", "-ORBtransientRetries", "0"},
+       [] { return forward_to_blackhole(30); }, 1,
+       line("TIMEOUT", "NO", literal("connect 127.0.0.1:") + port +
+                                 literal(": no answer within 1000 ms (-ORBrequestTimeout)") +
+                                 request("GetComponentName")),
+       5s, 32},
+      {"ForwardToThirtyBlackholesUnderAConnectTimeout", {"-ORBconnectTimeout", "300", "-ORBtransientRetries", "0"},
+       [] { return forward_to_blackhole(30); }, 1,
+       line("TRANSIENT", "NO", literal("connect 127.0.0.1:") + port + literal(": no answer within 300 ms") +
+                                   request("GetComponentName") + attempts_bound),
+       10s, 32},
+      {"ForwardToItselfForEver", {}, [] { return first_request(ScriptedComponent::forward_to_itself()); }, 1,
+       line("IMP_LIMIT", "NO",
+            literal("more than 8 LOCATION_FORWARD / NEEDS_ADDRESSING_MODE replies for request 'GetComponentName'")),
+       30s, 32},
+      // Timeouts beyond 32 bits and beyond the clock: as many milliseconds as they say.
+      {"RequestTimeoutJustOver32Bits", {"-ORBrequestTimeout", "4294967396"}, slow_first_answer, 0, "", 30s, 32},
+      {"RequestTimeoutOf2To32", {"-ORBrequestTimeout", "4294967296"}, slow_first_answer, 0, "", 30s, 32},
+      {"RequestTimeoutBeyondTheClock", {"-ORBrequestTimeout", "9223372036855"}, slow_first_answer, 0, "", 30s, 32},
+      {"RequestTimeoutOfTheLargestLongLong", {"-ORBrequestTimeout", "9223372036854775807"}, slow_first_answer, 0, "",
+       30s, 32},
+      {"ConnectTimeoutBeyondTheClock", {"-ORBconnectTimeout", "9223372036855"}, slow_first_answer, 0, "", 30s, 32},
+      {"ConnectTimeoutOfTheLargestLongLong", {"-ORBconnectTimeout", "9223372036854775807"}, slow_first_answer, 0, "",
+       30s, 32},
+      {"RequestTimeoutPastTheLargestLongLong", {"-ORBrequestTimeout", "9223372036854775808"}, slow_first_answer, 1,
+       line("BAD_PARAM", "NO",
+            literal("ORB option -ORBrequestTimeout: '9223372036854775808' is not a whole number from 0 to "
+                    "9223372036854775807")),
+       30s, 32},
+  };
+}
+
+class HostileComponentRun : public ::testing::TestWithParam<HostileCase> {};
+
+TEST_P(HostileComponentRun, EndsInBoundedTimeAndMemoryWithOneLine) {
+  const HostileCase& c = GetParam();
+  Scene scene = c.scene();
+  ScriptedComponent component(std::move(scene.answers), std::move(scene.conducts));
+  testsupport::TempDir dir;
+  testsupport::write_file(dir.file("Trader.txt"), component.reference() + "\n");
+
+  std::vector<std::string> argv = {std::string(CLIENT_BIN_DIR) + "/tearclient"};
+  argv.insert(argv.end(), c.options.begin(), c.options.end());
+  const auto r = testsupport::run_program(argv, dir.path(), c.time_bound);
+  ASSERT_FALSE(r.timed_out) << "tearclient did not end within " << c.time_bound.count() << " ms";
+  RecordProperty("elapsed_ms", static_cast<int>(r.elapsed.count()));
+  RecordProperty("peak_rss_kb", static_cast<int>(r.peak_rss_kb));
+  EXPECT_EQ(r.exit_status, c.status) << "stderr: " << r.err.substr(0, 2000);
+  if (c.err_pattern.empty()) {
+    EXPECT_EQ(r.err, "");
+  } else {
+    EXPECT_TRUE(std::regex_match(r.err, std::regex(c.err_pattern))) << "stderr: " << r.err.substr(0, 2000);
+  }
+  EXPECT_LE(r.peak_rss_kb, c.peak_rss_mb * 1024) << "peak resident memory " << r.peak_rss_kb / 1024 << " MB";
+}
+
+INSTANTIATE_TEST_SUITE_P(Hostile, HostileComponentRun, ::testing::ValuesIn(hostile_cases()),
+                         [](const ::testing::TestParamInfo<HostileCase>& info) { return info.param.name; });
+
+}  // namespace
