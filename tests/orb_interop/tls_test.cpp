@@ -107,7 +107,7 @@ INSTANTIATE_TEST_SUITE_P(Client, TlsEchoVersions, ::testing::Values(0, 1, 2),
 // The receive path's bounds hold over TLS.
 
 TEST_F(TlsEcho, MessageSizeLimitHoldsOverTls) {
-  const auto orb = orb_trusting_our_ca([](orb::Options& o) { o.max_message_size = 1u << 20; });
+  const auto orb = orb_trusting_our_ca([](orb::Options& o) { o.limits.max_message_size = 1u << 20; });
   Ref<Echo> echo = echo_from_string(server().echo_ior(), *orb);
   try {
     echo->make_long_seq(1000000);  // a 4 MB reply
