@@ -3,7 +3,8 @@
 // - MessageTail reads the body of one message in the order of the joined message,
 //   fragment after fragment: each Fragment header is checked (type, version, byte
 //   order, and from 1.2 on the request id the message starts with) and left out, and
-//   the joined size may never pass the limit.
+//   the bytes received, headers included, and the count of fragments may never pass
+//   their limits.
 // - MessageReader::read turns a byte source into whole messages: it checks each
 //   header, refuses a message larger than the limit before allocating it, and joins
 //   fragments into one contiguous message whose header is rewritten as unfragmented.
@@ -59,7 +60,7 @@ class MessageTail {
  public:
   // `first`, the message's header, has just been read from `source` (which must
   // outlive the tail); the body comes next.
-  MessageTail(ByteSource& source, const MessageHeader& first, std::size_t max_message_size);
+  MessageTail(ByteSource& source, const MessageHeader& first, const Limits& limits);
 
   // Reads at least `at_least` bytes of the body (fewer only where the message ends)
   // and at most `at_most`, never past the current fragment once `at_least` is met;
@@ -82,6 +83,8 @@ class MessageTail {
   ByteSource& source_;
   const MessageHeader first_;
   const std::size_t max_message_size_;
+  const std::size_t max_fragments_;
+  std::size_t received_;  // bytes received so far, every header included
   std::size_t position_ = header_size;
   std::size_t left_in_fragment_;
   bool more_fragments_;
