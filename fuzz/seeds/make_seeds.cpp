@@ -2,8 +2,9 @@
 //
 //   fuzz_seed_maker --gatserver PATH --out DIR [--genior PATH]
 //
-// Starts the GAT component server (a plain one, then one with injected faults per
-// GIOP version), talks to it in GIOP 1.0, 1.1 and 1.2 over raw connections and writes
+// Starts the GAT component server (a plain one, one with injected faults per GIOP
+// version, and a TLS-only one for its reference), talks to the first two in GIOP 1.0,
+// 1.1 and 1.2 over raw connections and writes
 // what it answered into DIR/<target>/ (see gat_session.h). Reference texts come from
 // the server's trader file, from genior and from corbaloc and corbaname URLs naming
 // the server's endpoint; values of type any and TypeCodes from our own encoder (see
@@ -24,6 +25,7 @@
 #include "orb/wire/exceptions.h"
 #include "orb/wire/ior.h"
 #include "process.h"
+#include "tls_certificates.h"
 
 namespace fuzz::seeds {
 namespace {
@@ -55,8 +57,11 @@ Arguments parse_arguments(int argc, char** argv) {
 // A component server of its own folder, stopped when this goes out of scope.
 class ComponentServer {
  public:
-  ComponentServer(const std::string& program, const std::vector<std::string>& faults)
-      : process_(arguments(program, faults, folder_.file("Trader.txt")), folder_.path(), folder_.file("server.log")) {
+  // `extra`: further gatserver options, the TLS ones say.
+  ComponentServer(const std::string& program, const std::vector<std::string>& faults,
+                  const std::vector<std::string>& extra = {})
+      : process_(arguments(program, faults, extra, folder_.file("Trader.txt")), folder_.path(),
+                 folder_.file("server.log")) {
     if (!testsupport::wait_for_file(folder_.file("Trader.txt"), server_start_limit)) {
       throw std::runtime_error(program + " wrote no trader file within " +
                                std::to_string(server_start_limit.count()) + " s; its output:\n" +
@@ -77,8 +82,9 @@ class ComponentServer {
 
  private:
   static std::vector<std::string> arguments(const std::string& program, const std::vector<std::string>& faults,
-                                            const std::string& trader) {
-    std::vector<std::string> argv{program, "--trader", trader, "--port", "0"};
+                                            const std::vector<std::string>& extra, const std::string& trader) {
+    std::vector<std::string> argv{program, "--trader", trader};
+    argv.insert(argv.end(), extra.begin(), extra.end());
     for (const std::string& fault : faults) {
       argv.push_back("--fault");
       argv.push_back(fault);
@@ -131,25 +137,23 @@ void record_reference_texts(SeedCorpus& corpus, const ComponentServer& server) {
                   "corbaname:iiop:1.2@" + address + "/NameService#flowsheets/GAT%20component.kind");
 }
 
-// TLS endpoints: ssliop URLs of the server's address, and SSL transport components as
-// servers publish them (omniORB's own come from a TLS gatserver, see record_tls_server).
+// TLS endpoints: the reference of a TLS-only server (with omniORB's own SSL transport
+// component), ssliop URLs of its address, and SSL transport components.
 void record_tls_endpoints(SeedCorpus& corpus, const ComponentServer& server) {
+  corpus.add_text("reference_text", "tls_only_ior", server.ior_text());
+  corpus.add("ior_cdr", "tls_only_ior", ior_bytes(server.ior_text()));
   const orb::IiopProfile& p = server.endpoint();
-  const std::string address = p.host + ":" + std::to_string(p.port);
+  const std::string address = p.host + ":" + std::to_string(p.transport_port());
   corpus.add_text("reference_text", "corbaloc_ssliop", "corbaloc:ssliop:1.2@" + address + "/" + escaped(p.object_key));
   corpus.add_text("reference_text", "corbaloc_ssliop_beside_iiop",
                   "corbaloc:ssliop:1.0@" + address + ",iiop:1.1@" + address + "/GATComponent");
-  const std::uint16_t protected_target =
-      orb::association::integrity | orb::association::confidentiality | orb::association::establish_trust_in_target;
-  const orb::SslTransport components[] = {
-      {protected_target, protected_target, 4001},
-      {protected_target | orb::association::no_protection | orb::association::establish_trust_in_client,
-       orb::association::no_protection, 65535},
-  };
-  int n = 0;
-  for (const orb::SslTransport& ssl : components) {
-    corpus.add("ssl_component", "ssl_transport_" + std::to_string(++n), orb::encode_ssl_transport(ssl).data);
+  for (const orb::TaggedComponent& component : p.components) {
+    if (component.tag == orb::TAG_SSL_SEC_TRANS) corpus.add("ssl_component", "omniorb_ssl_transport", component.data);
   }
+  const orb::SslTransport no_protection_allowed{
+      orb::association::integrity | orb::association::confidentiality | orb::association::no_protection,
+      orb::association::no_protection, 65535};
+  corpus.add("ssl_component", "ssl_transport_no_protection", orb::encode_ssl_transport(no_protection_allowed).data);
 }
 
 void record_genior(SeedCorpus& corpus, const std::string& genior) {
@@ -184,7 +188,6 @@ int run(const Arguments& arguments) {
   {
     const ComponentServer server(arguments.gatserver, {});
     record_reference_texts(corpus, server);
-    record_tls_endpoints(corpus, server);
     for (std::uint8_t minor = 0; minor <= 2; ++minor) {
       RawGiopClient client(server.endpoint().host, server.endpoint().port);
       GatSession session(client, minor, corpus, label("contract", minor));
@@ -198,6 +201,13 @@ int run(const Arguments& arguments) {
     GatSession session(client, minor, corpus, label("faults", minor));
     record_fault_session(session, server.component());
     session.record_conversation(128 * 1024);
+  }
+  {
+    const testsupport::TlsCertificates certificates;
+    const ComponentServer server(arguments.gatserver, {},
+                                 {"--tls-cert", certificates.server().certificate, "--tls-key",
+                                  certificates.server().key, "--tls-ca", certificates.ca(), "--tls-only"});
+    record_tls_endpoints(corpus, server);
   }
   if (!arguments.genior.empty()) record_genior(corpus, arguments.genior);
   record_any_values(corpus);

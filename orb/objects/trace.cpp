@@ -16,7 +16,9 @@ std::mutex& log_mutex() {
 }
 
 // The host comes from a reference a peer may have sent: never raw onto the console.
-std::string shown_endpoint(const RequestContext& request) { return safe_line(request.endpoint()); }
+std::string shown_endpoint(const RequestContext& request) {
+  return safe_line(request.endpoint()) + (request.profile().uses_tls() ? " (TLS)" : "");
+}
 }  // namespace
 
 RequestTrace::RequestTrace(const Environment& environment, const RequestContext& request)

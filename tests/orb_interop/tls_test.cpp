@@ -9,6 +9,7 @@
 #include <functional>
 #include <iostream>
 #include <memory>
+#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -162,6 +163,22 @@ TEST_F(TlsEcho, TlsRequiredUsesTlsProfilesAndRefusesPlainText) {
   } catch (const CORBA_NO_PERMISSION& e) {
     EXPECT_NE(e.detail().find("-ORBtlsRequired 1 refuses"), std::string::npos) << e.detail();
   }
+}
+
+TEST_F(TlsEcho, TraceMarksTlsEndpoints) {
+  std::ostringstream log;
+  orb::Options options;
+  options.tls.ca_file = certs().ca();
+  options.trace_level = 1;
+  CORBA_ORB orb(options, std::cout, log, std::cerr);
+  EXPECT_EQ(echo_from_string(server().echo_ior(), orb)->echo_long(1), 1);
+  EXPECT_EQ(echo_from_string(server().echo_corbaloc("1.2"), orb)->echo_long(2), 2);
+  EXPECT_NE(log.str().find("orb: echo_long 127.0.0.1:" + std::to_string(server().tls_port()) + " (TLS) request "),
+            std::string::npos)
+      << log.str();
+  EXPECT_NE(log.str().find("orb: echo_long 127.0.0.1:" + std::to_string(server().port()) + " request "),
+            std::string::npos)
+      << log.str();
 }
 
 // ---------------------------------------------------------------------------------------
