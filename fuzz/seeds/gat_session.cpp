@@ -72,8 +72,8 @@ Reply GatSession::call(const orb::Ior& target, const std::string& operation, std
   header.request_id = next_request_id_++;
   header.response_expected = true;
   header.operation = operation.c_str();
-  if (giop_minor_ >= 1 && where.profile->code_sets) {
-    header.code_sets = giop::negotiate_code_sets(*where.profile->code_sets);
+  if (giop_minor_ >= 1 && where.profile().code_sets) {
+    header.code_sets = giop::negotiate_code_sets(*where.profile().code_sets);
   }
   ORBostream request;
   const giop::RequestLayout layout = giop::write_request(request, header, where);

@@ -152,7 +152,7 @@ void record_contract_session(GatSession& s, const orb::Ior& component) {
   identification_and_report(s, component);
   s.locate(component, "component");
   orb::Ior unknown = component;
-  unknown.iiop_profiles().front()->object_key = {'n', 'o', ' ', 's', 'u', 'c', 'h', ' ', 'o', 'b', 'j', 'e', 'c', 't'};
+  unknown.profiles.at(unknown.next_iiop()).iiop->object_key = {'n', 'o', ' ', 's', 'u', 'c', 'h', ' ', 'o', 'b', 'j', 'e', 'c', 't'};
   s.locate(unknown, "unknown_object");
   s.call(unknown, "GetComponentName", V::String);
   s.call(component, "NoSuchOperation", {});

@@ -2,6 +2,8 @@
 
 #include <arpa/inet.h>
 #include <fcntl.h>
+#include <openssl/bio.h>
+#include <sys/socket.h>
 #include <openssl/err.h>
 #include <openssl/ssl.h>
 #include <openssl/x509v3.h>
@@ -42,6 +44,32 @@ bool is_client_certificate_refusal(unsigned long error) {
   }
 }
 
+int send_without_sigpipe(BIO* bio, const char* data, int size) {
+  BIO_clear_retry_flags(bio);
+  const ssize_t sent = ::send(static_cast<int>(BIO_get_fd(bio, nullptr)), data, static_cast<std::size_t>(size),
+                              MSG_NOSIGNAL);
+  if (sent < 0 && BIO_sock_should_retry(-1) != 0) {
+    BIO_set_retry_write(bio);
+  }
+  return static_cast<int>(sent);
+}
+
+// OpenSSL's socket BIO with one change: writes go through send(MSG_NOSIGNAL), so that
+// a peer gone before a write (or before close_notify) gives an error, never SIGPIPE.
+const BIO_METHOD* socket_without_sigpipe() {
+  static BIO_METHOD* const method = [] {
+    const BIO_METHOD* socket = BIO_s_socket();
+    BIO_METHOD* m = BIO_meth_new(BIO_get_new_index() | BIO_TYPE_SOURCE_SINK | BIO_TYPE_DESCRIPTOR,
+                                 "socket without SIGPIPE");
+    BIO_meth_set_write(m, send_without_sigpipe);
+    BIO_meth_set_read(m, BIO_meth_get_read(socket));
+    BIO_meth_set_ctrl(m, BIO_meth_get_ctrl(socket));
+    BIO_meth_set_create(m, BIO_meth_get_create(socket));
+    BIO_meth_set_destroy(m, BIO_meth_get_destroy(socket));
+    return m;
+  }();
+  return method;
+}
 }  // namespace
 
 void TlsSession::Free::operator()(ssl_st* ssl) const { SSL_free(ssl); }
@@ -50,9 +78,12 @@ TlsSession::TlsSession(const TlsContext& context, int fd, const std::string& hos
                        const Deadline& deadline)
     : ssl_(SSL_new(context.native())), fd_(fd), endpoint_(endpoint) {
   SSL* ssl = ssl_.get();
-  if (ssl == nullptr || SSL_set_fd(ssl, fd) != 1) {
+  BIO* bio = ssl != nullptr ? BIO_new(socket_without_sigpipe()) : nullptr;
+  if (bio == nullptr) {
     throw CORBA_NO_MEMORY("TLS session for " + endpoint_ + ": " + openssl_error_text());
   }
+  BIO_set_fd(bio, fd, BIO_NOCLOSE);
+  SSL_set_bio(ssl, bio, bio);  // the session owns the BIO now
   ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) | O_NONBLOCK);
   X509_VERIFY_PARAM* check = SSL_get0_param(ssl);
   if (is_ip_address(host)) {

@@ -152,6 +152,30 @@ TEST_F(TlsEcho, IdleConnectionIsReusedAfterSessionTickets) {
   again.keep();
 }
 
+// Writing to a TLS connection whose peer has gone is an error, never SIGPIPE (which
+// would end the client without a word).
+TEST_F(TlsEcho, WritingAfterThePeerHasGoneRaisesTransientNotSigpipe) {
+  const EchoTls tls{certs().server().certificate, certs().server().key, certs().ca(), false};
+  EchoServer doomed({}, &tls);
+  const auto orb = orb_trusting_our_ca();
+  orb::Connection connection("127.0.0.1", doomed.tls_port(), 1000, &orb->environment()->tls());
+  doomed.kill();
+  // A write or two may still be taken before the peer's reset arrives; the one after
+  // it must fail.
+  const unsigned char bytes[64] = {};
+  bool refused = false;
+  for (int attempt = 0; attempt < 50 && !refused; ++attempt) {
+    try {
+      connection.send(bytes, sizeof bytes, orb::Deadline::none());
+      std::this_thread::sleep_for(20ms);
+    } catch (const CORBA_TRANSIENT& e) {
+      refused = true;
+      EXPECT_NE(e.detail().find("TLS send to 127.0.0.1:"), std::string::npos) << e.detail();
+    }
+  }
+  EXPECT_TRUE(refused) << "every write to the killed server was taken";
+}
+
 TEST_F(TlsEcho, TlsRequiredUsesTlsProfilesAndRefusesPlainText) {
   const auto orb = orb_trusting_our_ca([](orb::Options& o) { o.tls.required = true; });
   Ref<Echo> echo = echo_from_string(server().echo_ior(), *orb);
