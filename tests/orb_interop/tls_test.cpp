@@ -158,7 +158,9 @@ TEST_F(TlsEcho, WritingAfterThePeerHasGoneRaisesTransientNotSigpipe) {
   const EchoTls tls{certs().server().certificate, certs().server().key, certs().ca(), false};
   EchoServer doomed({}, &tls);
   const auto orb = orb_trusting_our_ca();
-  orb::Connection connection("127.0.0.1", doomed.tls_port(), 1000, &orb->environment()->tls());
+  orb::ConnectAttempts attempts(1);
+  orb::Connection connection("127.0.0.1", doomed.tls_port(), orb::Deadline::after_ms(1000, orb::connect_timeout_option),
+                             attempts, &orb->environment()->tls());
   doomed.kill();
   // A write or two may still be taken before the peer's reset arrives; the one after
   // it must fail.
