@@ -1,6 +1,7 @@
 #include "analysis/tearing.h"
 
 #include <algorithm>
+#include <memory>
 #include <string>
 
 #include "analysis/exact_tearing.h"
@@ -8,6 +9,7 @@
 #include "analysis/model_error.h"
 #include "analysis/strong_components.h"
 #include "analysis/tear_problem.h"
+#include "analysis/tear_reduction.h"
 
 namespace gat {
 namespace {
@@ -32,6 +34,29 @@ std::int32_t reporting_partition(const Stream& s, const UnitGraph& graph, const 
   const NodeIndex node = graph.node_of(s.to != outside_unit ? s.to : s.from);
   return partitioning.partition_of(node);
 }
+
+// A strongly connected part of a reduced partition remainder, and how its arcs
+// lead back to streams.
+struct Subproblem {
+  std::shared_ptr<const TearProblem> original;      // arcs' `stream`: index in the stream list
+  std::shared_ptr<const TearReduction> reduction;   // of `original`
+  TearProblem problem;                              // arcs' `stream`: reduced arc
+
+  std::int32_t stream_of(std::int32_t arc) const {
+    return original->arcs[static_cast<std::size_t>(reduction->representative(reduced_arc(arc)))].stream;
+  }
+  // Stream indices of a cycle of `problem`'s arcs, in path order.
+  std::vector<std::int32_t> streams_of_cycle(const std::vector<std::int32_t>& cycle) const {
+    std::vector<std::int32_t> out;
+    for (std::int32_t arc : cycle) {
+      for (std::int32_t a : reduction->path(reduced_arc(arc))) out.push_back(original->arcs[static_cast<std::size_t>(a)].stream);
+    }
+    return out;
+  }
+
+ private:
+  std::int32_t reduced_arc(std::int32_t arc) const { return problem.arcs[static_cast<std::size_t>(arc)].stream; }
+};
 
 class FlowsheetTearing {
  public:
@@ -74,10 +99,6 @@ class FlowsheetTearing {
  private:
   void mark_torn(std::size_t stream) { result_.torn_flags[stream] = 1; }
 
-  StreamId id_of(const TearProblem& problem, std::int32_t arc) const {
-    return streams_[static_cast<std::size_t>(problem.arcs[static_cast<std::size_t>(arc)].stream)].id;
-  }
-
   // Tears the partition's self-loops and keeps its strongly connected remainder.
   void collect_subproblems(std::size_t p) {
     const Range<NodeIndex> nodes = partitioning_.nodes(p);
@@ -107,9 +128,21 @@ class FlowsheetTearing {
     }
     if (cyclic) ++result_.cyclic_partitions;
     if (whole.arcs.empty()) return;
-    for (TearProblem& sub : strongly_connected_parts(whole)) {
-      refuse_if_fixed_cycle(sub);
-      subproblems_.push_back(std::move(sub));
+    for (TearProblem& part : strongly_connected_parts(whole)) {
+      refuse_if_fixed_cycle(part);
+      auto original = std::make_shared<const TearProblem>(std::move(part));
+      auto reduction = std::make_shared<const TearReduction>(*original);
+      for (std::size_t f = 0; f < reduction->forced().size(); ++f) {
+        const auto stream = static_cast<std::size_t>(original->arcs[static_cast<std::size_t>(reduction->forced()[f])].stream);
+        mark_torn(stream);
+        bound_ += streams_[stream].weight;
+        std::vector<StreamId> ids;
+        for (std::int32_t a : reduction->forcing_cycles()[f]) ids.push_back(streams_[static_cast<std::size_t>(original->arcs[static_cast<std::size_t>(a)].stream)].id);
+        result_.certificate.cycles.push_back(std::move(ids));
+      }
+      for (TearProblem& reduced : strongly_connected_parts(reduction->reduced())) {
+        subproblems_.push_back(Subproblem{original, reduction, std::move(reduced)});
+      }
     }
   }
 
@@ -149,22 +182,51 @@ class FlowsheetTearing {
     refuse_fixed_cycle(ids, units);
   }
 
+  // The heuristic's tear set of a reduced part. Dominated arcs fixed by the
+  // reduction narrow the orders the heuristic may try, so it also runs with them
+  // free; each of them it tears is then swapped for its dominator.
+  static TearSet first_tear_set(const Subproblem& sub) {
+    TearSet own = solve_heuristic(sub.problem);
+    TearProblem loose = sub.problem;
+    std::vector<std::int32_t> local_arc(sub.reduction->reduced().arcs.size(), -1);
+    for (std::size_t i = 0; i < loose.arcs.size(); ++i) {
+      const std::int32_t reduced = loose.arcs[i].stream;
+      local_arc[static_cast<std::size_t>(reduced)] = static_cast<std::int32_t>(i);
+      if (sub.reduction->dominated(reduced)) loose.arcs[i].fixed = false;
+    }
+    std::vector<char> torn(loose.arcs.size(), 0);
+    for (std::int32_t arc : solve_heuristic(loose).arcs) {
+      const std::int32_t reduced = loose.arcs[static_cast<std::size_t>(arc)].stream;
+      if (!sub.reduction->dominated(reduced)) {
+        torn[static_cast<std::size_t>(arc)] = 1;
+        continue;
+      }
+      const std::int32_t dominator = sub.reduction->dominator(reduced);
+      if (dominator >= 0 && local_arc[static_cast<std::size_t>(dominator)] >= 0) {
+        torn[static_cast<std::size_t>(local_arc[static_cast<std::size_t>(dominator)])] = 1;
+      }
+    }
+    TearSet swapped = improve_tear_set(sub.problem, torn);
+    const bool better = swapped.weight < own.weight || (swapped.weight == own.weight && swapped.arcs.size() < own.arcs.size());
+    return better ? swapped : own;
+  }
+
   // A heuristic tear set for every subproblem first, so that a spent budget still
   // leaves a good answer everywhere; then the exact search, smallest first, so
   // that the easy ones are proven before a hard one takes the rest of the time.
   void solve_subproblems() {
     std::vector<TearSet> incumbents;
     incumbents.reserve(subproblems_.size());
-    for (const TearProblem& problem : subproblems_) incumbents.push_back(solve_heuristic(problem));
+    for (const Subproblem& sub : subproblems_) incumbents.push_back(first_tear_set(sub));
     std::vector<std::size_t> order(subproblems_.size());
     for (std::size_t i = 0; i < order.size(); ++i) order[i] = i;
     std::stable_sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) {
-      return subproblems_[a].arcs.size() < subproblems_[b].arcs.size();
+      return subproblems_[a].problem.arcs.size() < subproblems_[b].problem.arcs.size();
     });
     result_.subproblems = static_cast<std::int32_t>(subproblems_.size());
     for (std::size_t i : order) {
-      const TearProblem& problem = subproblems_[i];
-      ExactOutcome exact = solve_exact(problem, incumbents[i], deadline_);
+      const Subproblem& sub = subproblems_[i];
+      ExactOutcome exact = solve_exact(sub.problem, incumbents[i], deadline_);
       result_.integer_programs += exact.rounds;
       bound_ += exact.lower_bound;
       if (exact.proven_minimal) {
@@ -176,12 +238,10 @@ class FlowsheetTearing {
       if (!exact.exact_weights) result_.exact_weights = false;
       for (const auto& cycle : exact.certificate) {
         std::vector<StreamId> ids;
-        for (std::int32_t arc : cycle) ids.push_back(id_of(problem, arc));
+        for (std::int32_t stream : sub.streams_of_cycle(cycle)) ids.push_back(streams_[static_cast<std::size_t>(stream)].id);
         result_.certificate.cycles.push_back(std::move(ids));
       }
-      for (std::int32_t arc : exact.best.arcs) {
-        mark_torn(static_cast<std::size_t>(problem.arcs[static_cast<std::size_t>(arc)].stream));
-      }
+      for (std::int32_t arc : exact.best.arcs) mark_torn(static_cast<std::size_t>(sub.stream_of(arc)));
     }
   }
 
@@ -190,7 +250,7 @@ class FlowsheetTearing {
   const Partitioning& partitioning_;
   const Deadline deadline_;
   std::vector<std::int32_t> local_;  // node -> index within its partition
-  std::vector<TearProblem> subproblems_;
+  std::vector<Subproblem> subproblems_;
   double bound_ = 0;                 // forced weight, self-loops and the subproblems' bounds
   TearingResult result_;
 };
