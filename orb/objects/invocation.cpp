@@ -70,8 +70,15 @@ Ior read_forward_target(ORBistream& in) {
   }
 }
 
-// Writes the request header for the context's target with a fresh request id.
-giop::RequestLayout write_header(ORBostream& out, RequestContext& request) {
+// Whether requests to the context's target announce the client's code sets. GIOP
+// negotiates them once per connection: only the first request on each carries them.
+bool announces_code_sets(const RequestContext& request) {
+  return request.profile().code_sets && request.giop_minor >= 1;
+}
+
+// Writes the request header for the context's target with a fresh request id, with the
+// CodeSets context when `code_sets` (the first request on a connection).
+giop::RequestLayout write_header(ORBostream& out, RequestContext& request, bool code_sets) {
   request.request_id = next_request_id();
   const IiopProfile& profile = request.profile();
   giop::RequestHeader header;
@@ -80,7 +87,7 @@ giop::RequestLayout write_header(ORBostream& out, RequestContext& request) {
   header.response_expected = request.response_expected;
   header.operation = request.operation.c_str();
   header.addressing = request.addressing;
-  if (profile.code_sets && request.giop_minor >= 1) {
+  if (code_sets && announces_code_sets(request)) {
     header.code_sets = giop::negotiate_code_sets(*profile.code_sets);
   }
   const giop::Target target{request.target.get(), request.profile_index};
@@ -109,8 +116,9 @@ class Invocation {
   std::optional<Reply> exchange(const ORBostream& message, RequestTrace& trace);
   std::optional<Reply> exchange_on(ConnectionPool::Lease connection, const ORBostream& message,
                                    const Deadline& deadline, RequestTrace& trace);
-  // The request again, addressed to the context's (new) target.
-  std::unique_ptr<ORBostream> readdressed();
+  // The request again, addressed to the context's (new) target, with the CodeSets
+  // context when `code_sets`.
+  std::unique_ptr<ORBostream> readdressed(bool code_sets = false);
   std::string where() const {
     return "request " + quoted(context_.operation) + " id " + std::to_string(context_.request_id) + " to " +
            context_.endpoint();
@@ -214,9 +222,9 @@ std::unique_ptr<CORBA_MarshalInBuffer> Invocation::run() {
   }
 }
 
-std::unique_ptr<ORBostream> Invocation::readdressed() {
+std::unique_ptr<ORBostream> Invocation::readdressed(bool code_sets) {
   auto out = std::make_unique<ORBostream>(request_.little_endian());
-  const giop::RequestLayout layout = write_header(*out, context_);
+  const giop::RequestLayout layout = write_header(*out, context_, code_sets);
   const std::size_t argument_bytes =
       request_.size() > context_.arguments_offset ? request_.size() - context_.arguments_offset : 0;
   if (argument_bytes == 0) {
@@ -245,8 +253,15 @@ std::optional<Reply> Invocation::exchange(const ORBostream& message, RequestTrac
       }
     }();
     const bool may_retry = connection.reused() && attempt == 0;
+    // Requests are written without the CodeSets context; the first on a connection
+    // (a new one, or one made again after the peer closed the last) gets it here.
+    std::unique_ptr<ORBostream> announcing;
+    if (announces_code_sets(context_) && !connection->code_sets_announced()) {
+      announcing = readdressed(true);
+      giop::patch_message_size(*announcing);
+    }
     try {
-      return exchange_on(std::move(connection), message, deadline_, trace);
+      return exchange_on(std::move(connection), announcing ? *announcing : message, deadline_, trace);
     } catch (const CORBA_TRANSIENT&) {
       // Raised only when the server cannot have executed the request. On a pooled
       // connection that is the peer closing it while idle: try once on a new one.
@@ -261,6 +276,9 @@ std::optional<Reply> Invocation::exchange_on(ConnectionPool::Lease connection, c
                                              const Deadline& deadline, RequestTrace& trace) {
   trace.sent(message.data(), message.size());
   connection->send(message.data(), message.size(), deadline);
+  if (announces_code_sets(context_)) {
+    connection->mark_code_sets_announced();
+  }
   if (!context_.response_expected) {
     connection.keep();
     return std::nullopt;
@@ -338,7 +356,7 @@ std::unique_ptr<CORBA_MarshalOutBuffer> create_request(const std::shared_ptr<Obj
   address(*context, binding->current_target());
   RequestContext& request = *context;
   auto buffer = std::make_unique<CORBA_MarshalOutBuffer>(host_little_endian, std::move(context));
-  const giop::RequestLayout layout = write_header(*buffer, request);
+  const giop::RequestLayout layout = write_header(*buffer, request, false);
   request.header_end = layout.header_end;
   request.arguments_offset = layout.arguments_offset;
   return buffer;

@@ -46,6 +46,10 @@ class Connection {
   // True when the peer has closed the connection or has spoken on it while it was idle.
   bool peer_gone_while_idle();
   void mark_idle() { idle_since_ = Clock::now(); }
+  // Whether a request sent on this connection has carried the client's code sets
+  // (GIOP negotiates them once per connection).
+  bool code_sets_announced() const { return code_sets_announced_; }
+  void mark_code_sets_announced() { code_sets_announced_ = true; }
   Clock::time_point idle_since() const { return idle_since_; }
 
  private:
@@ -58,6 +62,7 @@ class Connection {
   std::size_t staged_begin_ = 0;
   std::size_t staged_end_ = 0;
   Clock::time_point idle_since_;
+  bool code_sets_announced_ = false;
 };
 
 }  // namespace orb

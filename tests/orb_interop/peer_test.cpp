@@ -328,6 +328,21 @@ orb::CodeSetsInfo code_sets(std::uint32_t char_native, std::vector<CORBA_ULong> 
 
 constexpr std::uint32_t latin1 = 0x00010001, utf8 = 0x05010001, utf16 = 0x00010109, ucs4 = 0x00010106;
 
+// A reference to the peer: one IIOP 1.`minor` profile with `key` and the server's code sets.
+CORBA_Object_var peer_reference(std::uint16_t port, int minor, const std::string& key,
+                                std::optional<orb::CodeSetsInfo> server_code_sets) {
+  orb::IiopProfile profile;
+  profile.minor = static_cast<std::uint8_t>(minor);
+  profile.host = "127.0.0.1";
+  profile.port = port;
+  profile.object_key.assign(key.begin(), key.end());
+  profile.code_sets = std::move(server_code_sets);
+  orb::Ior ior;
+  ior.type_id = Echo::repository_id;
+  ior.profiles.push_back(orb::TaggedProfile::of(profile));
+  return CORBA_ORB::instance().string_to_object(orb::to_ior_string(ior).c_str());
+}
+
 class RequestLayout : public ::testing::TestWithParam<LayoutCase> {};
 
 TEST_P(RequestLayout, HeaderCodeSetsAndAlignedArguments) {
@@ -341,16 +356,7 @@ TEST_P(RequestLayout, HeaderCodeSetsAndAlignedArguments) {
     }
     return MessageBuilder(r.minor, true, Reply).reply_header(r.request_id, NoException).dbl(0.5).ulong(9).string("zz").finish();
   })});
-  orb::IiopProfile profile;
-  profile.minor = static_cast<std::uint8_t>(c.minor);
-  profile.host = "127.0.0.1";
-  profile.port = peer.port();
-  profile.object_key.assign(c.name, c.name + std::strlen(c.name));  // keys of several lengths
-  profile.code_sets = c.server_code_sets;
-  orb::Ior ior;
-  ior.type_id = Echo::repository_id;
-  ior.profiles.push_back(orb::TaggedProfile::of(profile));
-  CORBA_Object_var obj = CORBA_ORB::instance().string_to_object(orb::to_ior_string(ior).c_str());
+  CORBA_Object_var obj = peer_reference(peer.port(), c.minor, c.name, c.server_code_sets);  // keys of several lengths
   auto* echo = dynamic_cast<Echo*>(obj.in());
   ASSERT_NE(echo, nullptr);
 
@@ -387,6 +393,43 @@ INSTANTIATE_TEST_SUITE_P(
                                  utf16},
                       LayoutCase{"giop_1_2_utf8_only_server", 2, code_sets(utf8, {}, ucs4), utf8, ucs4}),
     [](const ::testing::TestParamInfo<LayoutCase>& info) { return info.param.name; });
+
+// GIOP negotiates code sets once per connection: the first request on each carries the
+// CodeSets context, the others do not, and a connection made again announces them anew.
+TEST(RequestLayout, CodeSetsGoOutOncePerConnection) {
+  std::mutex mutex;
+  std::vector<std::vector<std::uint32_t>> contexts;  // of each request, in order
+  auto note = [&](const ReceivedRequest& r) {
+    std::lock_guard<std::mutex> lock(mutex);
+    contexts.push_back(r.service_contexts);
+  };
+  CraftedPeer peer({[&](PeerConnection& c) {
+                      for (int i = 0; i < 2; ++i) {
+                        if (auto r = c.next_request()) {
+                          note(*r);
+                          c.send(long_reply(*r, 1));
+                        }
+                      }
+                      c.send(MessageBuilder(2, true, CloseConnection).finish());
+                    },
+                    answer_each([&](const ReceivedRequest& r) {
+                      note(r);
+                      return long_reply(r, 2);
+                    })});
+  CORBA_Object_var obj = peer_reference(peer.port(), 2, "K", code_sets(latin1, {utf8}, utf16));
+  auto* echo = dynamic_cast<Echo*>(obj.in());
+  ASSERT_NE(echo, nullptr);
+  EXPECT_EQ(echo->echo_long(0), 1);
+  EXPECT_EQ(echo->echo_long(0), 1);
+  std::this_thread::sleep_for(100ms);  // the CloseConnection arrives while idle
+  EXPECT_EQ(echo->echo_long(0), 2);
+  EXPECT_EQ(echo->echo_long(0), 2);
+
+  std::lock_guard<std::mutex> lock(mutex);
+  const std::vector<std::vector<std::uint32_t>> expected = {{1}, {}, {1}, {}};
+  EXPECT_EQ(contexts, expected);
+  EXPECT_EQ(peer.connections(), 2);
+}
 
 // A listener whose accept queue is full drops further connection attempts unanswered.
 TEST(ConnectTimeout, UnansweredConnectIsTransientWithinTheTimeout) {
