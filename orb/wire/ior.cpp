@@ -202,7 +202,7 @@ Ior read_ior(ORBistream& in) {
                               std::to_string(in.limits().max_profiles) + " one reference may have",
                           CORBA_COMPLETED_MAYBE);
   }
-  in.charge(count, sizeof(TaggedProfile) + sizeof(IiopProfile), "IOR profiles");
+  in.charge(count, sizeof(TaggedProfile), "IOR profiles");
   ior.profiles.reserve(count);
   for (CORBA_ULong i = 0; i < count; ++i) {
     const std::string where = "IOR profile " + std::to_string(i + 1);
