@@ -183,10 +183,13 @@ class FlowsheetTearing {
   }
 
   // The heuristic's tear set of a reduced part. Dominated arcs fixed by the
-  // reduction narrow the orders the heuristic may try, so it also runs with them
-  // free; each of them it tears is then swapped for its dominator.
+  // reduction narrow the orders the heuristic may try, so on parts small enough
+  // for its restarts it also runs with them free; each of them it tears is then
+  // swapped for its dominator. (Large parts rely on the exact search's rounding
+  // and local search instead, keeping the first answer near linear time.)
   static TearSet first_tear_set(const Subproblem& sub) {
     TearSet own = solve_heuristic(sub.problem);
+    if (sub.problem.arcs.size() > HeuristicOptions{}.restart_arc_limit) return own;
     TearProblem loose = sub.problem;
     std::vector<std::int32_t> local_arc(sub.reduction->reduced().arcs.size(), -1);
     for (std::size_t i = 0; i < loose.arcs.size(); ++i) {
