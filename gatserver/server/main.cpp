@@ -136,6 +136,8 @@ int serve(const ServerOptions& options, FaultPlan& faults, RequestLog& log, cons
         {options.tls_certificate, options.tls_key, options.tls_ca, options.tls_require_client_certificate});
     orb_args.push_back("-ORBendPoint");
     orb_args.push_back("giop:ssl:" + options.host + ":" + std::to_string(options.tls_port));
+  } else {
+    install_omniorb_without_tls();
   }
   std::vector<char*> orb_argv;
   for (std::string& arg : orb_args) orb_argv.push_back(arg.data());

@@ -49,6 +49,7 @@ class FileTlsContext : public sslContext {
   void set_supported_versions() override { SSL_CTX_set_min_proto_version(get_SSL_CTX(), TLS1_2_VERSION); }
   void set_CA() override {}  // all loaded in set_certificate
   void set_certificate() override {
+    if (files_.certificate.empty()) return;  // serves no TLS: nothing to load
     // The chain sent is the one in the certificate file, never completed from the CA
     // file: a client must trust the server's CA itself.
     SSL_CTX_set_mode(get_SSL_CTX(), SSL_MODE_NO_AUTO_CHAIN);
@@ -77,6 +78,11 @@ void install_omniorb_tls(const TlsFiles& files) {
   // omniORB owns the singleton for the rest of the process.
   static const TlsFiles installed = files;
   sslContext::singleton = new FileTlsContext(installed);
+}
+
+void install_omniorb_without_tls() {
+  static const TlsFiles none;
+  sslContext::singleton = new FileTlsContext(none);
 }
 
 }  // namespace gatserver

@@ -25,4 +25,9 @@ struct TlsFiles {
 // std::invalid_argument naming the file and what is wrong with it.
 void install_omniorb_tls(const TlsFiles& files);
 
+// For a server that serves no TLS: omniORB's SSL transport, linked in all the same,
+// would otherwise warn at start-up that it has no context. The one installed holds no
+// certificate and is never used, since no giop:ssl endpoint is opened.
+void install_omniorb_without_tls();
+
 }  // namespace gatserver

@@ -127,7 +127,11 @@ int main(int argc, char** argv) {
       if (std::strcmp(argv[i], "--tls-key") == 0) tls.key = argv[i + 1];
       if (std::strcmp(argv[i], "--tls-ca") == 0) tls.ca = argv[i + 1];
     }
-    if (!tls.certificate.empty()) gatserver::install_omniorb_tls(tls);
+    if (tls.certificate.empty()) {
+      gatserver::install_omniorb_without_tls();
+    } else {
+      gatserver::install_omniorb_tls(tls);
+    }
     CORBA::ORB_var orb = CORBA::ORB_init(argc, argv);
     if (ior_file.empty()) {
       std::cerr << "usage: orb_echo_server --ior-file FILE [omniORB options]\n";
