@@ -8,6 +8,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "orb/wire/ior.h"
@@ -137,6 +138,16 @@ TEST_P(ClientsOverTls, CompletesOrEndsWithOneLineNamingTheCause) {
   // The reference names exactly the endpoints the server was told to serve.
   EXPECT_EQ(profile.uses_tls(), c.served != Served::PlainOnly);
   EXPECT_EQ(profile.port == 0, c.served != Served::PlainOnly && c.served != Served::TlsBesidePlain);
+  // Its start-up lines name the same endpoints.
+  const std::string listening = "gatserver: listening on 127.0.0.1:";
+  const std::string tls_line = profile.uses_tls() ? listening + std::to_string(profile.ssl->port) + " (TLS)\n" : "";
+  const std::string plain_line = profile.port != 0 ? listening + std::to_string(profile.port) + "\n" : "";
+  const auto started = std::chrono::steady_clock::now();
+  while (testsupport::read_file(dir.file("server.out")).size() < plain_line.size() + tls_line.size() &&
+         std::chrono::steady_clock::now() - started < 10s) {
+    std::this_thread::sleep_for(10ms);
+  }
+  EXPECT_EQ(testsupport::read_file(dir.file("server.out")), plain_line + tls_line);
   if (c.reference == Reference::PlainTextToTlsPort) {
     ASSERT_TRUE(profile.uses_tls());
     testsupport::write_file(trader, "corbaloc:iiop:1.2@127.0.0.1:" + std::to_string(profile.ssl->port) +

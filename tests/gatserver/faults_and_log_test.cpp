@@ -284,6 +284,11 @@ INSTANTIATE_TEST_SUITE_P(
         {"LogInMissingFolder", {"--log", "/nonexistent-folder/r.log"}, 1, "cannot open request log"},
         {"NamingServiceNeverAnswers", {"-ORBInitRef", "NameService=corbaloc::127.0.0.1:1/NameService"}, 1,
          "naming service did not answer"},
+        {"TlsCertificateFileMissing",
+         {"--tls-cert", "/nonexistent-folder/s.pem", "--tls-key", "/nonexistent-folder/s.key", "--tls-ca",
+          "/nonexistent-folder/ca.pem"},
+         2, "--tls-cert /nonexistent-folder/s.pem: "},
+        {"TlsOnlyWithoutFiles", {"--tls-only"}, 2, "--tls-only needs --tls-cert, --tls-key and --tls-ca"},
     }),
     [](const auto& info) { return info.param.name; });
 
