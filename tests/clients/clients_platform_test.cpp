@@ -31,6 +31,8 @@ int free_port() {
   return ntohs(addr.sin_port);
 }
 
+// Each client's twin linked against the shared libraries, whose allocations memcheck
+// can follow (the clients themselves are linked whole).
 class ClientUnderValgrind : public ::testing::TestWithParam<std::string> {};
 
 TEST_P(ClientUnderValgrind, CompleteRunIsCleanUnderMemcheck) {
@@ -42,7 +44,7 @@ TEST_P(ClientUnderValgrind, CompleteRunIsCleanUnderMemcheck) {
 
   const testsupport::ProgramResult r = testsupport::run_program(
       {valgrind, "--error-exitcode=99", "--leak-check=full", "--errors-for-leak-kinds=definite,possible",
-       "--track-origins=yes", "-q", std::string(CLIENT_BIN_DIR) + "/" + GetParam()},
+       "--track-origins=yes", "-q", std::string(CLIENT_BIN_DIR) + "/" + GetParam() + "_shared"},
       dir.path(), 120s);
   ASSERT_FALSE(r.timed_out);
   EXPECT_EQ(r.exit_status, 0) << r.err;
