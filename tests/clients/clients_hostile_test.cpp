@@ -93,6 +93,14 @@ const std::string fragment_limit =
     literal("GIOP 1.2 Reply goes on past 65536 fragments, the limit for one message") + request("GetComponentName");
 const std::string attempts_bound = literal(" (8 connection attempts made, the bound per request)");
 
+// A connect to a blackhole that the request timeout ends.
+std::string blackhole_request_timeout(int ms) {
+  return line("TIMEOUT", "NO",
+              literal("connect 127.0.0.1:") + port + literal(": no answer within " + std::to_string(ms) +
+                                                             " ms (-ORBrequestTimeout)") +
+                  request("GetComponentName"));
+}
+
 std::vector<HostileCase> hostile_cases() {
   return {
       // Replies that never complete.
@@ -129,9 +137,7 @@ std::vector<HostileCase> hostile_cases() {
       {"ForwardToThirtyBlackholesUnderBothTimeouts",
        {"-ORBconnectTimeout", "300", "-ORBrequestTimeout", "1000", "-ORBtransientRetries", "0"},
        [] { return forward_to_blackhole(30); }, 1,
-       line("TIMEOUT", "NO", literal("connect 127.0.0.1:") + port +
-                                 literal(": no answer within 1000 ms (-ORBrequestTimeout)") +
-                                 request("GetComponentName")),
+       blackhole_request_timeout(1000),
        5s, 32},
       {"ForwardToThirtyBlackholesUnderAConnectTimeout", {"-ORBconnectTimeout", "300", "-ORBtransientRetries", "0"},
        [] { return forward_to_blackhole(30); }, 1,
@@ -148,9 +154,14 @@ std::vector<HostileCase> hostile_cases() {
       {"RequestTimeoutBeyondTheClock", {"-ORBrequestTimeout", "9223372036855"}, slow_first_answer, 0, "", 30s, 32},
       {"RequestTimeoutOfTheLargestLongLong", {"-ORBrequestTimeout", "9223372036854775807"}, slow_first_answer, 0, "",
        30s, 32},
-      {"ConnectTimeoutBeyondTheClock", {"-ORBconnectTimeout", "9223372036855"}, slow_first_answer, 0, "", 30s, 32},
-      {"ConnectTimeoutOfTheLargestLongLong", {"-ORBconnectTimeout", "9223372036854775807"}, slow_first_answer, 0, "",
-       30s, 32},
+      // A connect timeout past the clock waits as long as the clock goes: here until the
+      // request timeout ends the connect to a blackhole.
+      {"ConnectTimeoutBeyondTheClock",
+       {"-ORBconnectTimeout", "9223372036855", "-ORBrequestTimeout", "500", "-ORBtransientRetries", "0"},
+       [] { return forward_to_blackhole(1); }, 1, blackhole_request_timeout(500), 10s, 32},
+      {"ConnectTimeoutOfTheLargestLongLong",
+       {"-ORBconnectTimeout", "9223372036854775807", "-ORBrequestTimeout", "500", "-ORBtransientRetries", "0"},
+       [] { return forward_to_blackhole(1); }, 1, blackhole_request_timeout(500), 10s, 32},
       {"RequestTimeoutPastTheLargestLongLong", {"-ORBrequestTimeout", "9223372036854775808"}, slow_first_answer, 1,
        line("BAD_PARAM", "NO",
             literal("ORB option -ORBrequestTimeout: '9223372036854775808' is not a whole number from 0 to "
