@@ -70,7 +70,7 @@ auto invoke(const Target& target, const char* operation, WriteArguments&& write_
     try {
       return read_reply(static_cast<ORBistream&>(*reply));
     } catch (CORBA_SystemException& e) {
-      reply->reading_failed(e);
+      request->reply_refused(e);
       throw;
     }
   }

@@ -119,10 +119,7 @@ class Invocation {
   // The request again, addressed to the context's (new) target, with the CodeSets
   // context when `code_sets`.
   std::unique_ptr<ORBostream> readdressed(bool code_sets = false);
-  std::string where() const {
-    return "request " + quoted(context_.operation) + " id " + std::to_string(context_.request_id) + " to " +
-           context_.endpoint();
-  }
+  std::string where() const { return context_.description(); }
   [[noreturn]] void raise_user_exception(CORBA_MarshalInBuffer& reply);
   [[noreturn]] void raise_system_exception(CORBA_MarshalInBuffer& reply);
 
@@ -179,7 +176,6 @@ std::unique_ptr<CORBA_MarshalInBuffer> Invocation::run() {
     try {
       switch (reply->header.status) {
         case giop::ReplyStatus::NoException:
-          in->origin(where());  // for a failure while the caller reads the result
           return in;
         case giop::ReplyStatus::UserException:
           raise_user_exception(*in);

@@ -26,9 +26,9 @@ void CORBA_MarshalInBuffer::limit_to_environment() {
   }
 }
 
-void CORBA_MarshalInBuffer::reading_failed(CORBA_SystemException& e) const {
+void CORBA_MarshalOutBuffer::reply_refused(CORBA_SystemException& e) const {
   e.completed(CORBA_COMPLETED_YES);
-  if (!origin_.empty()) e.add_context(origin_);
+  e.add_context(context_->description());
 }
 
 CORBA_MarshalInBuffer::~CORBA_MarshalInBuffer() = default;

@@ -23,6 +23,10 @@ class CORBA_MarshalOutBuffer : public ORBostream {
   CORBA_MarshalOutBuffer(bool little_endian, std::unique_ptr<orb::RequestContext> context);
   ~CORBA_MarshalOutBuffer() override;
   orb::RequestContext& context() const { return *context_; }
+  // For a value of this request's reply that the caller refuses while reading it: the
+  // server completed the call, so `e` becomes completed YES and its detail names the
+  // request and its endpoint.
+  void reply_refused(CORBA_SystemException& e) const;
 
  private:
   std::unique_ptr<orb::RequestContext> context_;
@@ -41,18 +45,9 @@ class CORBA_MarshalInBuffer : public orb::ReceivedMessage {
   ~CORBA_MarshalInBuffer() override;
   const std::shared_ptr<const orb::Environment>& environment() const { return environment_; }
 
-  // The request this reply answers and where it came from ("request 'Perform' id 7
-  // to 127.0.0.1:4321"), set by the invocation.
-  const std::string& origin() const { return origin_; }
-  void origin(std::string text) { origin_ = std::move(text); }
-  // For a value the caller refuses while reading the reply: the server completed the
-  // call, so `e` becomes completed YES, and its detail names the request.
-  void reading_failed(CORBA_SystemException& e) const;
-
  private:
   // Holds the stream to its ORB's limits.
   void limit_to_environment();
-  std::string origin_;
   std::shared_ptr<const orb::Environment> environment_;
 };
 

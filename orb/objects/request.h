@@ -36,5 +36,9 @@ struct RequestContext {
 
   const IiopProfile& profile() const { return *target->profiles.at(profile_index).iiop; }
   std::string endpoint() const { return profile().endpoint(); }
+  // "request 'Perform' id 7 to 127.0.0.1:4321", for the detail of a failure.
+  std::string description() const {
+    return "request '" + operation + "' id " + std::to_string(request_id) + " to " + endpoint();
+  }
 };
 }  // namespace orb
