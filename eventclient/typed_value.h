@@ -4,8 +4,7 @@
 //
 //   n:          no value (an empty any, tk_null)
 //   s:TEXT      string             c:X      char (one character)
-//   b:0  b:1    boolean (one a peer sent as another octet prints as that number)
-//   o:N         octet, 0 to 255
+//   b:0  b:1    boolean            o:N      octet, 0 to 255
 //   h:N  H:N    short, unsigned short
 //   l:N  L:N    long, unsigned long
 //   q:N  Q:N    long long, unsigned long long

@@ -5,6 +5,7 @@
 #include <thread>
 
 #include "orb/objects/binding.h"
+#include "orb/objects/request_timeout.h"
 
 namespace gat::detail {
 namespace {
@@ -14,7 +15,7 @@ constexpr std::chrono::milliseconds longest_pause{1000};
 
 TransientRetries::TransientRetries(const std::shared_ptr<orb::ObjectBinding>& binding)
     : TransientRetries(binding ? binding->options().transient_retries : orb::Options{}.transient_retries,
-                       binding ? binding->options().request_timeout_ms : 0) {}
+                       binding ? orb::request_timeout_ms(binding->options()) : 0) {}
 
 bool TransientRetries::pause_before_resend() {
   if (resends_ >= bound_) return false;

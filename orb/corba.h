@@ -15,6 +15,7 @@
 #include "orb/objects/object.h"
 #include "orb/objects/options.h"
 #include "orb/objects/orb.h"
+#include "orb/objects/request_timeout.h"
 #include "orb/objects/typeinfo.h"
 #include "orb/wire/any.h"
 #include "orb/wire/cdr.h"

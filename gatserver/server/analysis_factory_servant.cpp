@@ -44,7 +44,7 @@ char* AnalysisFactoryServant::GetName() {
 
 CORBA::Boolean AnalysisFactoryServant::Destroy() {
   Call call = begin("Destroy");
-  retire();
+  retire(call);
   return call.boolean_override().value_or(true);
 }
 

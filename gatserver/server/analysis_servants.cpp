@@ -1,5 +1,6 @@
 #include "server/analysis_servants.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <memory>
@@ -67,6 +68,39 @@ std::string milliseconds_text(double ms) {
   return buffer;
 }
 
+// The units of partition `index` (0-based), or what corrupt:reverse-partitions
+// and corrupt:move-unit put in their place: the partitions numbered backwards, or
+// the last unit of the first partition moved into the second.
+std::vector<gat::UnitId> partition_answer(const Call& call, const Outcome& outcome, std::size_t index) {
+  const std::size_t count = outcome.partitioning.count();
+  if (call.corrupts(Corruption::reverse_partitions)) return outcome.partitioning.units(outcome.graph, count - 1 - index);
+  std::vector<gat::UnitId> units = outcome.partitioning.units(outcome.graph, index);
+  if (call.corrupts(Corruption::move_unit) && count >= 2 && index <= 1) {
+    std::vector<gat::UnitId> first = outcome.partitioning.units(outcome.graph, 0);
+    if (index == 0) units.pop_back();
+    else units.push_back(first.back());
+  }
+  return units;
+}
+
+// The torn streams, or what corrupt:drop-tear (the first torn stream without the
+// torn property left out, so its cycle remains) and corrupt:tear-not-torn (the
+// first not-torn stream added) put in their place.
+std::vector<gat::StreamId> torn_answer(const Call& call, const Outcome& outcome) {
+  std::vector<gat::StreamId> torn = outcome.tearing->torn;
+  auto stream = [&](gat::StreamId id) {
+    return *std::find_if(outcome.streams.begin(), outcome.streams.end(), [&](const gat::Stream& s) { return s.id == id; });
+  };
+  if (call.corrupts(Corruption::drop_tear)) {
+    const auto dropped = std::find_if(torn.begin(), torn.end(), [&](gat::StreamId id) { return !stream(id).torn; });
+    if (dropped != torn.end()) torn.erase(dropped);
+  } else if (call.corrupts(Corruption::tear_not_torn)) {
+    const auto kept = std::find_if(outcome.streams.begin(), outcome.streams.end(), [](const gat::Stream& s) { return s.not_torn; });
+    if (kept != outcome.streams.end()) torn.insert(std::upper_bound(torn.begin(), torn.end(), kept->id), kept->id);
+  }
+  return torn;
+}
+
 template <class Skeleton>
 class AnalysisServant : public Servant<Skeleton> {
  public:
@@ -87,7 +121,7 @@ class AnalysisServant : public Servant<Skeleton> {
   }
   CORBA::Boolean Destroy() override {
     Call call = this->begin("Destroy");
-    this->retire();
+    this->retire(call);
     return call.boolean_override().value_or(true);
   }
   CORBA::Long GetMaximumUnitCount() override {
@@ -263,7 +297,7 @@ class PartitioningServant : public AnalysisServant<POA_ICapeNumericPartitioning>
     Call call = begin("GetUnitsInPartition", partitionNumber);
     if (auto values = call.longs_override()) return to_long_seq(*values);
     const auto outcome = performed(call);
-    return to_long_seq(outcome->partitioning.units(outcome->graph, partition_index(call, *outcome, partitionNumber)));
+    return to_long_seq(partition_answer(call, *outcome, partition_index(call, *outcome, partitionNumber)));
   }
   // selector 0: the condensed graph of the whole flowsheet; selector k (1..count):
   // partition k on its own.
@@ -304,7 +338,7 @@ class TearingServant : public AnalysisServant<POA_ICapeNumericTearing> {
   LongSeq* GetTornStreams() override {
     Call call = begin("GetTornStreams");
     if (auto values = call.longs_override()) return to_long_seq(*values);
-    return to_long_seq(performed(call)->tearing->torn);
+    return to_long_seq(torn_answer(call, *performed(call)));
   }
   // The flowsheet without its torn streams: no cycle is left, so every unit is a
   // partition of its own and keeps its id.
@@ -353,7 +387,7 @@ class SMAnalysisServant : public AnalysisServant<POA_ICapeNumericSMAnalysis> {
     Call call = begin("GetUnitsInPartition", partitionNumber);
     if (auto values = call.longs_override()) return to_long_seq(*values);
     const auto outcome = performed(call);
-    return to_long_seq(outcome->partitioning.units(outcome->graph, partition_index(call, *outcome, partitionNumber)));
+    return to_long_seq(partition_answer(call, *outcome, partition_index(call, *outcome, partitionNumber)));
   }
 };
 

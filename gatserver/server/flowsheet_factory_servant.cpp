@@ -14,7 +14,7 @@ char* FlowsheetFactoryServant::GetName() {
 
 CORBA::Boolean FlowsheetFactoryServant::Destroy() {
   Call call = begin("Destroy");
-  retire();
+  retire(call);
   return call.boolean_override().value_or(true);
 }
 

@@ -38,7 +38,7 @@ class FlowsheetServant : public Servant<Skeleton>, public FlowsheetState {
   }
   CORBA::Boolean Destroy() override {
     Call call = this->begin("Destroy");
-    this->retire();
+    this->retire(call);
     return call.boolean_override().value_or(true);
   }
   CORBA::Long GetMaximumUnitCount() override {
@@ -116,6 +116,7 @@ class ProcessGraphServant : public FlowsheetServant<Skeleton> {
   }
   void AddStream(CORBA::Long streamId, CORBA::Long fromUnitId, CORBA::Long toUnitId) override {
     Call call = this->begin("AddStream", streamId, fromUnitId, toUnitId);
+    if (call.corrupts(Corruption::lose_stream)) return;
     this->edit(call, [&](gat::ProcessGraph& g) { g.add_stream(streamId, fromUnitId, toUnitId); });
   }
   void AddStreamWeight(CORBA::Long streamId, CORBA::Double weight) override {
@@ -129,7 +130,8 @@ class ProcessGraphServant : public FlowsheetServant<Skeleton> {
   CORBA::Double GetStreamWeight(CORBA::Long streamId) override {
     Call call = this->begin("GetStreamWeight", streamId);
     if (auto value = call.real_override()) return *value;
-    return this->edit(call, [&](gat::ProcessGraph& g) { return g.stream(streamId).weight; });
+    const double weight = this->edit(call, [&](gat::ProcessGraph& g) { return g.stream(streamId).weight; });
+    return call.corrupts(Corruption::weight) ? weight + 1 : weight;
   }
   void AddTornProperty(CORBA::Long streamId, CORBA::Boolean torn) override {
     Call call = this->begin("AddTornProperty", streamId, torn);

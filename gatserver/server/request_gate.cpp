@@ -23,6 +23,8 @@ std::optional<FaultAction> RequestGate::apply_fault(const char* interface_name, 
     case FaultKind::wrong_type:
     case FaultKind::tristate3:
     case FaultKind::return_value:
+    case FaultKind::corrupt:
+    case FaultKind::system_refusal:
       break;
   }
   return fault;

@@ -1,5 +1,7 @@
 #include "server/served_object.h"
 
+#include "server/system_exception.h"
+
 namespace gatserver {
 
 std::optional<bool> Call::boolean_override() const {
@@ -35,6 +37,7 @@ std::optional<CapeTriState> Call::tristate_override() const {
 }
 
 void Call::refuse(gat::ErrorKind kind, const std::string& description) const {
+  if (is(FaultKind::system_refusal)) raise_system(fault_->system);
   raise_cape(kind, target_.interface_name(), operation_, description);
 }
 
@@ -45,7 +48,8 @@ Call ServedObject::begin_with(const char* operation, const std::vector<std::stri
   return Call(*this, operation, gate.apply_fault(interface_name_, operation));
 }
 
-void ServedObject::retire() {
+void ServedObject::retire(const Call& call) {
+  if (call.corrupts(Corruption::survive)) return;
   if (destroyed_.exchange(true)) throw CORBA::OBJECT_NOT_EXIST(0, CORBA::COMPLETED_NO);
   context_.registry().deactivate(*this);
 }

@@ -49,6 +49,8 @@ class Call {
   std::optional<std::string> text_override() const;
   std::optional<std::vector<std::int32_t>> longs_override() const;
   std::optional<CapeTriState> tristate_override() const;
+  // corrupt:WHAT asks for this wrong answer.
+  bool corrupts(Corruption corruption) const { return is(FaultKind::corrupt) && fault_->corruption == corruption; }
 
   // Runs the operation's work; a ModelError becomes the CAPE exception of its kind,
   // naming this interface and operation.
@@ -88,8 +90,9 @@ class ServedObject : public virtual PortableServer::ServantBase {
   // on a destroyed object, and lets a matching fault act.
   template <class... Args>
   Call begin(const char* operation, const Args&... args);
-  // Destroy: deactivates the object; a second Destroy finds it gone.
-  void retire();
+  // Destroy: deactivates the object; a second Destroy finds it gone. Under
+  // corrupt:survive the object stays as it was.
+  void retire(const Call& call);
   // Called under the parameter lock after a value passed the range check and
   // before it is stored; throws gat::ModelError to refuse it.
   virtual void apply_parameter(const std::string& /*name*/, std::int32_t /*value*/) {}

@@ -128,10 +128,33 @@ class RuleParser {
       action.sleep = std::chrono::milliseconds(ms);
     } else if (head == "exit" && !has_rest) {
       action.kind = FaultKind::exit;
+    } else if (head == "corrupt" && has_rest) {
+      action.kind = FaultKind::corrupt;
+      action.corruption = parse_corruption(rest, operation);
+    } else if (head == "system-refusal" && has_rest) {
+      action.kind = FaultKind::system_refusal;
+      action.system = parse_system(rest);
     } else {
-      fail("unknown action '" + text + "' (cape:..., system:..., nil, wrong-type, tristate3, return:..., sleep:MS, exit)");
+      fail("unknown action '" + text +
+           "' (cape:..., system:..., nil, wrong-type, tristate3, return:..., sleep:MS, exit, corrupt:..., "
+           "system-refusal:...)");
     }
     return action;
+  }
+
+  Corruption parse_corruption(const std::string& what, const std::string& operation) const {
+    for (const CorruptionEntry& entry : corruption_operations()) {
+      if (what != entry.name) continue;
+      const auto& ops = entry.operations;
+      if (std::find(ops.begin(), ops.end(), operation) == ops.end()) {
+        std::string fits;
+        for (const std::string& op : ops) fits += (fits.empty() ? "" : ", ") + op;
+        fail("corrupt:" + what + " fits " + fits + ", not " + operation);
+      }
+      return entry.corruption;
+    }
+    fail("no corruption named '" + what +
+         "' (reverse-partitions, move-unit, drop-tear, tear-not-torn, weight, lose-stream, survive)");
   }
 
   CapeFault parse_cape(const std::string& text) const {
@@ -213,6 +236,19 @@ class RuleParser {
 
 FaultRule parse_fault_rule(const std::string& text, const OperationCatalogue& catalogue) {
   return RuleParser(text, catalogue).parse();
+}
+
+const std::vector<CorruptionEntry>& corruption_operations() {
+  static const std::vector<CorruptionEntry> entries = {
+      {"reverse-partitions", Corruption::reverse_partitions, {"GetUnitsInPartition"}},
+      {"move-unit", Corruption::move_unit, {"GetUnitsInPartition"}},
+      {"drop-tear", Corruption::drop_tear, {"GetTornStreams"}},
+      {"tear-not-torn", Corruption::tear_not_torn, {"GetTornStreams"}},
+      {"weight", Corruption::weight, {"GetStreamWeight"}},
+      {"lose-stream", Corruption::lose_stream, {"AddStream"}},
+      {"survive", Corruption::survive, {"Destroy"}},
+  };
+  return entries;
 }
 
 const std::vector<std::string>& system_exception_names() {

@@ -14,6 +14,15 @@
 //       string and LongSeq (comma list, empty for none) results
 //   sleep:MS                          answer normally after MS milliseconds
 //   exit                              end the process at once, before replying
+//   corrupt:WHAT                      a wrong answer, for checkers to catch; WHAT
+//       fits certain operations only (see corruption_operations):
+//       reverse-partitions, move-unit   GetUnitsInPartition
+//       drop-tear, tear-not-torn        GetTornStreams
+//       weight                          GetStreamWeight (answers the weight + 1)
+//       lose-stream                     AddStream (accepted, never stored)
+//       survive                         Destroy (answers true, the object lives on)
+//   system-refusal:NAME               where the operation would refuse with a CAPE
+//       exception, raise CORBA system exception NAME instead
 // Every rule is checked against the contract's operations when it is parsed.
 #pragma once
 
@@ -26,7 +35,10 @@
 
 namespace gatserver {
 
-enum class FaultKind { cape, system, nil, wrong_type, tristate3, return_value, sleep, exit };
+enum class FaultKind { cape, system, nil, wrong_type, tristate3, return_value, sleep, exit, corrupt, system_refusal };
+
+// The wrong answers of corrupt:WHAT.
+enum class Corruption { reverse_partitions, move_unit, drop_tear, tear_not_torn, weight, lose_stream, survive };
 
 struct CapeFault {
   std::string exception;  // one of the six CAPE exception names
@@ -52,6 +64,7 @@ struct FaultAction {
   SystemFault system;
   std::string value;  // return:VALUE, as written
   std::chrono::milliseconds sleep{0};
+  Corruption corruption = Corruption::survive;
 };
 
 struct FaultRule {
@@ -64,6 +77,14 @@ struct FaultRule {
 
 // Throws std::invalid_argument with a message that quotes the rule and says what is wrong.
 FaultRule parse_fault_rule(const std::string& text, const OperationCatalogue& catalogue = OperationCatalogue::contract());
+
+// The corrupt:WHAT names, each with its corruption and the operations it fits.
+struct CorruptionEntry {
+  const char* name;
+  Corruption corruption;
+  std::vector<std::string> operations;
+};
+const std::vector<CorruptionEntry>& corruption_operations();
 
 // The CORBA system exception names a rule may use.
 const std::vector<std::string>& system_exception_names();

@@ -9,6 +9,7 @@
 
 #include "orb/objects/binding.h"
 #include "orb/objects/request.h"
+#include "orb/objects/request_timeout.h"
 #include "orb/objects/trace.h"
 #include "orb/transport/connection_pool.h"
 #include "orb/wire/exceptions.h"
@@ -106,7 +107,7 @@ class Invocation {
         context_(request.context()),
         options_(context_.binding->options()),
         reader_(options_.limits),
-        deadline_(Deadline::after_ms(options_.request_timeout_ms, request_timeout_option)),
+        deadline_(Deadline::after_ms(request_timeout_ms(options_), request_timeout_option)),
         connect_attempts_(options_.max_connect_attempts) {}
 
   std::unique_ptr<CORBA_MarshalInBuffer> run();

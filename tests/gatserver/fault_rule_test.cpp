@@ -60,6 +60,18 @@ TEST(FaultRuleText, ValueActions) {
   EXPECT_EQ(parse_fault_rule("Destroy@3=exit").action.kind, FaultKind::exit);
 }
 
+TEST(FaultRuleText, WrongAnswersForCheckers) {
+  const FaultRule moved = parse_fault_rule("GetUnitsInPartition=corrupt:move-unit");
+  ASSERT_EQ(moved.action.kind, FaultKind::corrupt);
+  EXPECT_EQ(moved.action.corruption, gatserver::Corruption::move_unit);
+  EXPECT_EQ(parse_fault_rule("ICapeNumericFlowsheet.Destroy=corrupt:survive").action.corruption,
+            gatserver::Corruption::survive);
+  const FaultRule as_system = parse_fault_rule("GetStreamWeight=system-refusal:UNKNOWN:7");
+  ASSERT_EQ(as_system.action.kind, FaultKind::system_refusal);
+  EXPECT_EQ(as_system.action.system.name, "UNKNOWN");
+  EXPECT_EQ(as_system.action.system.minor, 7u);
+}
+
 struct BadRule {
   std::string name;
   std::string text;
@@ -101,6 +113,9 @@ INSTANTIATE_TEST_SUITE_P(
         {"UnknownSystemException", "Perform=system:OOPS", "no CORBA system exception named OOPS"},
         {"BadCompletion", "Perform=system:TRANSIENT:1:PERHAPS", "YES, NO or MAYBE"},
         {"NegativeSleep", "Perform=sleep:-5", "milliseconds"},
+        {"UnknownCorruption", "GetTornStreams=corrupt:shuffle", "no corruption named 'shuffle'"},
+        {"CorruptionOnTheWrongOperation", "GetSetOfStream=corrupt:drop-tear", "fits GetTornStreams, not GetSetOfStream"},
+        {"SystemRefusalUnknownName", "GetStreamWeight=system-refusal:OOPS", "no CORBA system exception named OOPS"},
     }),
     [](const auto& info) { return info.param.name; });
 

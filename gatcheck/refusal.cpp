@@ -1,0 +1,23 @@
+#include "gatcheck/refusal.h"
+
+namespace gatcheck {
+
+void grade_refusal(CheckContext& c, const std::string& call, const std::string& inputs, const CORBA_Exception* e) {
+  if (e == nullptr) {
+    c.warn(call, inputs, "accepted; the contract leaves this open, but a client expects a CAPE exception");
+    return;
+  }
+  if (dynamic_cast<const gat::CapeExceptionBody*>(e) != nullptr) return;
+  const std::string text = exception_text(*e);
+  if (dynamic_cast<const CORBA_UNKNOWN*>(e) != nullptr) {
+    c.fail(call, inputs, "raised " + text + " instead of a CAPE exception: the component failed inside");
+  } else if (dynamic_cast<const CORBA_TIMEOUT*>(e) != nullptr) {
+    c.fail(call, inputs, "no answer: " + text);
+  } else if (dynamic_cast<const CORBA_TRANSIENT*>(e) != nullptr || dynamic_cast<const CORBA_COMM_FAILURE*>(e) != nullptr) {
+    c.fail(call, inputs, "the component crashed or dropped the connection: " + text);
+  } else {
+    c.warn(call, inputs, "raised the system exception " + text + " instead of a CAPE exception");
+  }
+}
+
+}  // namespace gatcheck

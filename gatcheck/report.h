@@ -1,0 +1,27 @@
+// The readable report on standard output: a heading with the component and the
+// seed, one section per area with one line per check (non-PASS lines name the
+// operation, the inputs and what came back, and how to rerun the case), then a
+// table of counts per area and a table of call latencies per operation.
+#pragma once
+
+#include <iosfwd>
+#include <string>
+#include <vector>
+
+#include "gatcheck/session.h"
+#include "gatcheck/verdict.h"
+
+namespace gatcheck {
+
+struct RunSummary {
+  std::string component;  // "name version"
+  double seconds = 0;
+};
+
+void write_report(std::ostream& out, const Session& session, const RunSummary& summary,
+                  const std::vector<CheckResult>& results);
+
+// 0 nothing failed, 1 a check failed.
+int exit_status_of(const std::vector<CheckResult>& results);
+
+}  // namespace gatcheck

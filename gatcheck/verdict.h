@@ -1,0 +1,43 @@
+// Verdicts of gatcheck's checks, worst last: a check's verdict is the worst of
+// its findings, and a check with no finding passes.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "gatcheck/case_picture.h"
+
+namespace gatcheck {
+
+enum class Verdict {
+  pass,  // the component does what the contract and the mathematics require
+  skip,  // the component says it does not implement the feature
+  warn,  // allowed by the contract, but likely to surprise a client, or below the best possible
+  fail,  // the contract or the mathematics is broken
+};
+
+const char* verdict_name(Verdict verdict);  // "PASS", "SKIP", "WARN", "FAIL"
+
+// One thing a check found: what it called, with which inputs, and what came back.
+struct Finding {
+  Verdict verdict = Verdict::pass;
+  std::string operation;  // e.g. "GetStreamWeight(6)"
+  std::string inputs;     // the flowsheet case and seed, or "" for none
+  std::string what;       // what came back, against what was expected
+  std::uint64_t case_seed = 0;  // the generated case, when there is one: --seed N --cases 1 reruns it
+};
+
+struct CheckResult {
+  std::string id;
+  std::string area;
+  Verdict verdict = Verdict::pass;
+  std::vector<Finding> findings;   // the first non-pass findings
+  std::size_t more_findings = 0;   // beyond those kept
+  std::vector<std::string> notes;  // what a PASS leaves open, e.g. the exception a destroyed object raises
+  std::vector<CasePicture> pictures;  // failing analysis cases, for --pictures
+  double seconds = 0;
+};
+
+}  // namespace gatcheck

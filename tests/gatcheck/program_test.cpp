@@ -1,0 +1,282 @@
+// gatcheck run as a program: against a clean gatserver (every check passes, the
+// JUnit and JSON files are what CI and a replay need), against gatserver with
+// each fault action (exactly the check that must catch it), against a component
+// that dies mid-run or cannot be reached, and against the Tcl component.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <map>
+#include <regex>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "process.h"
+#include "tcl_component.h"
+
+using namespace std::chrono_literals;
+using testsupport::ProgramResult;
+
+namespace {
+
+// Small runs: a handful of cases, small scale steps.
+const std::vector<std::string> quick = {"--seed", "11", "--cases", "6", "--max-streams", "100", "--clients", "3"};
+
+// A gatserver in its own folder, with the given fault rules.
+class Component {
+ public:
+  explicit Component(const std::vector<std::string>& faults = {}) {
+    std::vector<std::string> argv = {GATSERVER_PATH};
+    for (const std::string& f : faults) argv.insert(argv.end(), {"--fault", f});
+    process_ = std::make_unique<testsupport::ServerProcess>(argv, dir_.path(), dir_.file("server.log"));
+    if (!testsupport::wait_for_file(dir_.file("Trader.txt"))) {
+      throw std::runtime_error("gatserver published no reference: " + testsupport::read_file(dir_.file("server.log")));
+    }
+  }
+  const testsupport::TempDir& dir() const { return dir_; }
+  testsupport::ServerProcess& process() { return *process_; }
+
+ private:
+  testsupport::TempDir dir_;
+  std::unique_ptr<testsupport::ServerProcess> process_;
+};
+
+ProgramResult gatcheck(const std::string& folder, std::vector<std::string> args,
+                       std::chrono::milliseconds limit = 60s) {
+  args.insert(args.begin(), GATCHECK_PATH);
+  return testsupport::run_program(args, folder, limit);
+}
+
+std::vector<std::string> with(std::vector<std::string> base, const std::vector<std::string>& more) {
+  base.insert(base.end(), more.begin(), more.end());
+  return base;
+}
+
+// The verdict of every check in a report, by id.
+std::map<std::string, std::string> verdicts(const std::string& report) {
+  std::map<std::string, std::string> out;
+  static const std::regex line(R"(^(PASS|FAIL|WARN|SKIP) +([a-z0-9.\-]+)$)");
+  std::istringstream in(report);
+  for (std::string text; std::getline(in, text);) {
+    std::smatch m;
+    if (std::regex_match(text, m, line)) out[m[2]] = m[1];
+  }
+  return out;
+}
+
+std::vector<std::string> ids_with(const std::map<std::string, std::string>& v, const std::string& verdict) {
+  std::vector<std::string> ids;
+  for (const auto& [id, got] : v) {
+    if (got == verdict) ids.push_back(id);
+  }
+  return ids;
+}
+
+ProgramResult python(const std::string& folder, const std::string& script, const std::vector<std::string>& args) {
+  std::vector<std::string> argv = {PYTHON3_PATH, "-c", script};
+  argv.insert(argv.end(), args.begin(), args.end());
+  return testsupport::run_program(argv, folder, 30s);
+}
+
+TEST(GatcheckAgainstGatserver, EveryCheckPassesAndTheFilesParse) {
+  Component component;
+  const std::string& dir = component.dir().path();
+  const ProgramResult r =
+      gatcheck(dir, with(quick, {"--json", "run.json", "--junit", "run.xml", "--pictures", "pictures"}));
+  ASSERT_EQ(r.exit_status, 0) << r.out << r.err;
+  const auto v = verdicts(r.out);
+  EXPECT_GE(v.size(), 30u) << r.out;
+  EXPECT_TRUE(ids_with(v, "FAIL").empty()) << r.out;
+  EXPECT_TRUE(ids_with(v, "SKIP").empty()) << r.out;
+  // The one WARN gatserver documents: omniORB refuses a CapeTriState of 3 with MARSHAL.
+  EXPECT_EQ(ids_with(v, "WARN"), std::vector<std::string>{"refusal.tristate-range"}) << r.out;
+  EXPECT_NE(r.out.find("== latency =="), std::string::npos);
+  EXPECT_EQ(r.out.find("\r"), std::string::npos) << "a progress bar on a report that is not a terminal";
+
+  // JUnit: XML with one test case per check of the report.
+  const ProgramResult xml = python(dir,
+                                   "import sys, xml.etree.ElementTree as ET\n"
+                                   "root = ET.parse(sys.argv[1]).getroot()\n"
+                                   "print(len(root.findall('.//testcase')))\n",
+                                   {"run.xml"});
+  ASSERT_EQ(xml.exit_status, 0) << xml.err;
+  EXPECT_EQ(std::stoul(xml.out), v.size());
+
+  // JSON: parses, holds every call, and its replay arguments send the same streams
+  // (sorted: the concurrent clients interleave their calls differently each time).
+  const std::string calls_of =
+      "import sys, json\n"
+      "run = json.load(open(sys.argv[1]))\n"
+      "assert run['seed'] == 11, run['seed']\n"
+      "print(' '.join(run['replay']))\n"
+      "print(sum(1 for c in run['calls'] if c['operation'] == 'AddStream'))\n"
+      "print('|'.join(sorted(c['arguments'] for c in run['calls'] if c['operation'] == 'AddStream')))\n";
+  const ProgramResult first = python(dir, calls_of, {"run.json"});
+  ASSERT_EQ(first.exit_status, 0) << first.err;
+  std::istringstream lines(first.out);
+  std::string replay;
+  std::string count;
+  std::string streams;
+  std::getline(lines, replay);
+  std::getline(lines, count);
+  std::getline(lines, streams);
+  EXPECT_GT(std::stoul(count), 100u);
+  std::vector<std::string> replay_args;
+  std::istringstream words(replay);
+  for (std::string w; words >> w;) replay_args.push_back(w);
+  const ProgramResult again = gatcheck(dir, with(replay_args, {"--json", "again.json"}));
+  ASSERT_EQ(again.exit_status, 0) << again.out;
+  const ProgramResult second = python(dir, calls_of, {"again.json"});
+  ASSERT_EQ(second.exit_status, 0) << second.err;
+  EXPECT_TRUE(second.out == first.out) << "the replay sent other streams";
+
+  // Nothing failed, so nothing to draw.
+  EXPECT_FALSE(testsupport::file_exists(component.dir().file("pictures/partitioning.order.dot")));
+}
+
+struct FaultCase {
+  std::string name;
+  std::string fault;
+  std::string only;     // the checks to run
+  std::string caught_by;
+  std::string verdict;  // what that check must say; every other check run passes
+  int exit_status;
+};
+
+std::ostream& operator<<(std::ostream& os, const FaultCase& c) { return os << c.name; }
+
+class GatcheckAgainstFault : public ::testing::TestWithParam<FaultCase> {};
+
+TEST_P(GatcheckAgainstFault, IsCaughtByExactlyTheRightCheck) {
+  const FaultCase& c = GetParam();
+  Component component({c.fault});
+  const ProgramResult r =
+      gatcheck(component.dir().path(), with(quick, {"--only", c.only, "--call-timeout", "800", "--pictures", "pictures"}));
+  EXPECT_EQ(r.exit_status, c.exit_status) << r.out << r.err;
+  const auto v = verdicts(r.out);
+  ASSERT_EQ(v.count(c.caught_by), 1u) << r.out;
+  EXPECT_EQ(v.at(c.caught_by), c.verdict) << r.out;
+  for (const auto& [id, verdict] : v) {
+    if (id != c.caught_by) {
+      EXPECT_EQ(verdict, "PASS") << id << " in\n" << r.out;
+    }
+  }
+  if (c.only.find("partitioning") != std::string::npos || c.only.find("tearing") != std::string::npos) {
+    // The failing case is drawn, for a developer to look at.
+    EXPECT_TRUE(testsupport::file_exists(component.dir().file("pictures/" + c.caught_by + ".dot"))) << r.out;
+  }
+  // The report's rerun line repeats exactly the case that failed (a rule that fires
+  // on one call only has fired already).
+  static const std::regex rerun(R"(rerun: gatcheck (--only \S+ --seed \d+ --cases \d+))");
+  std::smatch m;
+  if (c.verdict == "FAIL" && c.fault.find("sleep") == std::string::npos && c.fault.find('@') == std::string::npos &&
+      std::regex_search(r.out, m, rerun)) {
+    std::vector<std::string> args;
+    std::istringstream words(m[1].str());
+    for (std::string w; words >> w;) args.push_back(w);
+    const ProgramResult again = gatcheck(component.dir().path(), args);
+    EXPECT_EQ(verdicts(again.out)[c.caught_by], "FAIL") << again.out;
+  }
+  if (c.fault.find("sleep") != std::string::npos) component.process().kill_now();  // a thread sleeps in it still
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Faults, GatcheckAgainstFault,
+    ::testing::ValuesIn(std::vector<FaultCase>{
+        {"PartitionOrderReversed", "GetUnitsInPartition=corrupt:reverse-partitions", "partitioning.*",
+         "partitioning.order", "FAIL", 1},
+        {"UnitMovedToAnotherPartition", "GetUnitsInPartition=corrupt:move-unit", "partitioning.*",
+         "partitioning.components", "FAIL", 1},
+        {"StreamLeftOutOfTheTearSet", "GetTornStreams=corrupt:drop-tear", "tearing.breaks-every-cycle,tearing.properties",
+         "tearing.breaks-every-cycle", "FAIL", 1},
+        {"NotTornStreamTorn", "GetTornStreams=corrupt:tear-not-torn", "tearing.*", "tearing.properties", "FAIL", 1},
+        {"WeightReadBackWrongly", "GetStreamWeight=corrupt:weight", "flowsheet.*", "flowsheet.readback.weights",
+         "FAIL", 1},
+        {"StreamLost", "AddStream@4=corrupt:lose-stream", "flowsheet.readback.streams", "flowsheet.readback.streams",
+         "FAIL", 1},
+        {"UnknownInPlaceOfCapeException", "GetStreamWeight=system-refusal:UNKNOWN",
+         "refusal.unknown-stream,refusal.duplicate-stream,refusal.partition-number",
+         "refusal.unknown-stream", "FAIL", 1},
+        {"SystemExceptionInPlaceOfCapeException", "GetStreamWeight=system-refusal:BAD_PARAM",
+         "refusal.unknown-stream", "refusal.unknown-stream", "WARN", 0},
+        {"CallThatNeverAnswers", "GetComponentDescription=sleep:60000", "identification.*", "identification.strings",
+         "FAIL", 1},
+        {"ObjectSurvivesDestroy", "ICapeNumericFlowsheetFactory.Destroy=corrupt:survive", "lifecycle.factories",
+         "lifecycle.factories", "FAIL", 1},
+    }),
+    [](const auto& info) { return info.param.name; });
+
+TEST(GatcheckAgainstDyingComponent, ReportsFailLinesWithinTheBudget) {
+  // The component ends itself on the tenth analysis it is asked to make.
+  Component component({"CreateNumericAnalysis@10=exit"});
+  const ProgramResult r = gatcheck(component.dir().path(), with(quick, {"--budget", "30"}), 45s);
+  EXPECT_FALSE(r.timed_out);
+  EXPECT_EQ(r.exit_status, 1) << r.out << r.err;
+  const auto v = verdicts(r.out);
+  EXPECT_GE(ids_with(v, "PASS").size(), 3u) << r.out;  // what ran before it died
+  EXPECT_GE(ids_with(v, "FAIL").size(), 10u) << r.out;
+  EXPECT_NE(r.out.find("the component is gone"), std::string::npos) << r.out;
+  EXPECT_NE(r.out.find("== summary =="), std::string::npos) << r.out;
+  EXPECT_LT(r.elapsed, 30s);
+}
+
+TEST(GatcheckCommandLine, BadOptionIsStatusTwoAndUnreachableIsThree) {
+  testsupport::TempDir dir;
+  const ProgramResult bad = gatcheck(dir.path(), {"--cases", "none"});
+  EXPECT_EQ(bad.exit_status, 2);
+  EXPECT_NE(bad.err.find("--cases needs a whole number"), std::string::npos) << bad.err;
+
+  const ProgramResult no_trader = gatcheck(dir.path(), {});
+  EXPECT_EQ(no_trader.exit_status, 3);
+  EXPECT_NE(no_trader.err.find("Trader File Error"), std::string::npos) << no_trader.err;
+
+  // A port nothing listens on: gatserver's own, after it has stopped.
+  std::string reference;
+  {
+    Component gone;
+    reference = testsupport::read_file(gone.dir().file("Trader.txt"));
+    while (!reference.empty() && std::isspace(static_cast<unsigned char>(reference.back()))) reference.pop_back();
+    gone.process().stop();
+  }
+  const ProgramResult dead = gatcheck(dir.path(), {"--reference", reference, "--call-timeout", "1000"});
+  EXPECT_EQ(dead.exit_status, 3) << dead.out << dead.err;
+  EXPECT_NE(dead.err.find("cannot reach the component"), std::string::npos) << dead.err;
+
+  const ProgramResult help = gatcheck(dir.path(), {"--help"});
+  EXPECT_EQ(help.exit_status, 0);
+  for (const char* option : {"--reference", "--seed", "--cases", "--max-streams", "--clients", "--call-timeout",
+                             "--budget", "--only", "--json", "--junit", "--pictures"}) {
+    EXPECT_NE(help.out.find(option), std::string::npos) << option;
+  }
+}
+
+TEST(GatcheckAgainstTclComponent, PassesWhatItImplementsAndNamesWhatItLacks) {
+  if (const std::string missing = tclserver::missing_prerequisite(); !missing.empty()) GTEST_SKIP() << missing;
+  tclserver::TclComponent component;
+  const ProgramResult r = gatcheck(component.dir().path(), quick, 90s);
+  const auto v = verdicts(r.out);
+  EXPECT_EQ(r.exit_status, 1) << r.out;
+  const std::map<std::string, std::string> expected = {
+      {"identification.strings", "PASS"},
+      {"identification.report", "SKIP"},  // ReportAvailable answers false
+      {"lifecycle.factories", "PASS"},
+      {"lifecycle.analysis-kinds", "PASS"},
+      {"flowsheet.readback.streams", "PASS"},
+      {"flowsheet.readback.weights", "PASS"},
+      {"flowsheet.readback.properties", "PASS"},
+      {"refusal.unknown-stream", "PASS"},
+      {"partitioning.components", "PASS"},
+      {"partitioning.order", "PASS"},
+      {"tearing.breaks-every-cycle", "PASS"},
+      {"tearing.properties", "FAIL"},  // its tearing ignores the not-torn property
+      {"sequencing.order", "SKIP"},
+      {"sm-analysis.partitions", "SKIP"},
+      {"analysis.partition-graphs", "SKIP"},
+  };
+  for (const auto& [id, verdict] : expected) {
+    ASSERT_EQ(v.count(id), 1u) << id << " in\n" << r.out;
+    EXPECT_EQ(v.at(id), verdict) << id << " in\n" << r.out;
+  }
+}
+
+}  // namespace
