@@ -103,6 +103,7 @@ int main(int argc, char** argv) {
   }
 
   gatcheck::ProgressBar progress(isatty(STDOUT_FILENO) == 1, std::cout);
+  session.set_heartbeat([&](std::size_t calls) { progress.refresh(calls, session.seconds_left()); });
   const std::vector<gatcheck::CheckResult> results = gatcheck::run_checks(
       session, gatcheck::select_checks(options.only),
       [&](std::size_t index, std::size_t total, const gatcheck::CheckDescription* check) {

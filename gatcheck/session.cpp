@@ -58,7 +58,10 @@ void Session::record(const std::string& operation, const std::string& arguments,
   latest_call = operation + "(" + arguments + ")";
   const double us = std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - start).count();
   journal_.add(CallRecord{current_check, operation, arguments, std::move(outcome), raised, us});
+  if (heartbeat_ && std::this_thread::get_id() == owner_) heartbeat_(journal_.size());
 }
+
+void Session::set_heartbeat(std::function<void(std::size_t calls)> heartbeat) { heartbeat_ = std::move(heartbeat); }
 
 void Session::after_exception(const std::string& operation, const CORBA_Exception& e) {
   if (!transport_lost(e) || lost_) return;

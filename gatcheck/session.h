@@ -13,9 +13,11 @@
 
 #include <atomic>
 #include <chrono>
+#include <functional>
 #include <mutex>
 #include <stdexcept>
 #include <string>
+#include <thread>
 #include <type_traits>
 
 #include "gatcheck/call_journal.h"
@@ -59,6 +61,10 @@ class Session {
   bool lost() const { return lost_; }
   std::string lost_reason() const;
 
+  // Told after calls of the thread that made the session, at most as often as it
+  // cares to act (the progress bar redraws).
+  void set_heartbeat(std::function<void(std::size_t calls)> heartbeat);
+
   // The check the calls of this thread belong to, for the journal.
   static void set_current_check(const std::string& id);
   // The latest call of this thread, as "Operation(arguments)".
@@ -79,6 +85,8 @@ class Session {
   std::atomic<bool> lost_{false};
   mutable std::mutex lost_mutex_;
   std::string lost_reason_;
+  std::function<void(std::size_t)> heartbeat_;
+  const std::thread::id owner_ = std::this_thread::get_id();
 };
 
 template <class Body>

@@ -206,6 +206,20 @@ INSTANTIATE_TEST_SUITE_P(
     }),
     [](const auto& info) { return info.param.name; });
 
+TEST(GatcheckOnATerminal, DrawsItsProgressBarThenClearsIt) {
+  if (std::string(SCRIPT_PATH).empty()) GTEST_SKIP() << "script (util-linux) is not installed";
+  Component component;
+  const std::string command = std::string(GATCHECK_PATH) + " --seed 5 --cases 2 --only identification.*,lifecycle.*";
+  const ProgramResult r =
+      testsupport::run_program({SCRIPT_PATH, "-qec", command, "/dev/null"}, component.dir().path(), 60s);
+  ASSERT_EQ(r.exit_status, 0) << r.out << r.err;
+  EXPECT_NE(r.out.find("\r\033[K[..............................] 1/7 identification: identification.strings"),
+            std::string::npos)
+      << r.out;
+  EXPECT_NE(r.out.find("lifecycle: lifecycle.independence, about"), std::string::npos) << r.out;
+  EXPECT_NE(r.out.find("\r\033[Kgatcheck: "), std::string::npos) << "the bar is cleared before the report";
+}
+
 TEST(GatcheckAgainstDyingComponent, ReportsFailLinesWithinTheBudget) {
   // The component ends itself on the tenth analysis it is asked to make.
   Component component({"CreateNumericAnalysis@10=exit"});
