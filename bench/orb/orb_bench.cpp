@@ -15,6 +15,7 @@
 #include <cstring>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -176,10 +177,12 @@ BENCHMARK(omniorb_null_call)->Apply(round_trip);
 BENCHMARK(raw_tcp_ping_pong)->Apply(round_trip);
 BENCHMARK(ours_small_call)->Apply(round_trip);
 BENCHMARK(omniorb_small_call)->Apply(round_trip);
-BENCHMARK(ours_receive_long_seq)->Apply(sequence_sizes);
+// Ours last: the large blocks its sequences leave for reuse would count in the peaks
+// of the receives measured after it.
 BENCHMARK(omniorb_receive_long_seq)->Apply(sequence_sizes);
 BENCHMARK(raw_tcp_receive_long_seq)->Apply(sequence_sizes);
 BENCHMARK(memcpy_long_seq)->Apply(sequence_sizes);
+BENCHMARK(ours_receive_long_seq)->Apply(sequence_sizes);
 
 // ---------------------------------------------------------------------------------------
 // The figures the transport is held to, from the medians of this run.
@@ -208,18 +211,40 @@ class Summary {
     std::printf("  %-44s %6.1f MiB = payload %.1f MiB %+.1f MiB\n", what, peak, payload_mib, peak - payload_mib);
   }
 
-  // Slowest over fastest time per element of one receive across the sequence sizes.
-  void flatness(const char* what, const char* goal, const std::string& function) const {
+  // Time per element of each receive at each sequence size, and of ours over raw TCP.
+  void per_element_table() const {
+    std::printf("Time per element (ns), 1k to 10M longs:\n  %10s %10s %10s %10s %12s\n", "elements", "ours",
+                "omniORB", "raw TCP", "ours/raw");
+    for (std::int64_t n = smallest_sequence; n <= largest_sequence; n *= 10) {
+      const std::string size = "/" + std::to_string(n);
+      const auto ours = report_.median("ours_receive_long_seq" + size);
+      const auto omni = report_.median("omniorb_receive_long_seq" + size);
+      const auto raw = report_.median("raw_tcp_receive_long_seq" + size);
+      if (!ours || !omni || !raw) return;
+      const double count = static_cast<double>(n);
+      std::printf("  %10lld %10.3f %10.3f %10.3f %12.2f\n", static_cast<long long>(n), ours->real_ns / count,
+                  omni->real_ns / count, raw->real_ns / count, ours->real_ns / raw->real_ns);
+    }
+  }
+
+  // Slowest over fastest, across the sequence sizes, of `per_size` (a time per element
+  // or a ratio at one size).
+  void flatness(const char* what, const char* goal,
+                const std::function<std::optional<double>(const std::string& size)>& per_size) const {
     double fastest = 0;
     double slowest = 0;
     for (std::int64_t n = smallest_sequence; n <= largest_sequence; n *= 10) {
-      const auto m = report_.median(function + "/" + std::to_string(n));
-      if (!m) return;
-      const double per_element = m->real_ns / static_cast<double>(n);
-      fastest = fastest == 0 ? per_element : std::min(fastest, per_element);
-      slowest = std::max(slowest, per_element);
+      const std::optional<double> v = per_size("/" + std::to_string(n));
+      if (!v) return;
+      fastest = fastest == 0 ? *v : std::min(fastest, *v);
+      slowest = std::max(slowest, *v);
     }
     std::printf("  %-44s %6.2f   (goal %s)\n", what, slowest / fastest, goal);
+  }
+
+  std::optional<double> real_ns(const std::string& name) const {
+    const auto m = report_.median(name);
+    return m ? std::optional<double>(m->real_ns) : std::nullopt;
   }
 
  private:
@@ -230,6 +255,8 @@ void print_summary(const orbbench::MedianReport& report) {
   const std::string largest = "/" + std::to_string(largest_sequence);
   const double payload_mib = static_cast<double>(largest_sequence) * 4 / (1024 * 1024);
   const Summary s(report);
+  std::printf("\n");
+  s.per_element_table();
   std::printf("\nRatios of this run's medians (wall time):\n");
   s.ratio("null call: ours / omniORB", "<= 1.0", "ours_null_call", {"omniorb_null_call"});
   s.ratio("null call: ours / raw TCP ping-pong", "<= 1.2", "ours_null_call", {"raw_tcp_ping_pong"});
@@ -237,8 +264,19 @@ void print_summary(const orbbench::MedianReport& report) {
           {"omniorb_receive_long_seq" + largest});
   s.ratio("10M longs: ours / (raw TCP + memcpy)", "<= 1.3", "ours_receive_long_seq" + largest,
           {"raw_tcp_receive_long_seq" + largest, "memcpy_long_seq" + largest});
-  s.flatness("ours, time per element, 1k to 10M: max / min", "<= 2", "ours_receive_long_seq");
-  s.flatness("omniORB, time per element, 1k to 10M: max / min", "-", "omniorb_receive_long_seq");
+  auto per_element = [&s](const char* receive) {
+    return [&s, receive](const std::string& size) -> std::optional<double> {
+      const auto t = s.real_ns(receive + size);
+      return t ? std::optional<double>(*t / std::stod(size.substr(1))) : std::nullopt;
+    };
+  };
+  s.flatness("ours, time per element, 1k to 10M: max / min", "<= 2", per_element("ours_receive_long_seq"));
+  s.flatness("raw TCP, time per element, 1k to 10M: max / min", "-", per_element("raw_tcp_receive_long_seq"));
+  s.flatness("ours / raw TCP, 1k to 10M: max / min", "-", [&s](const std::string& size) -> std::optional<double> {
+    const auto ours = s.real_ns("ours_receive_long_seq" + size);
+    const auto raw = s.real_ns("raw_tcp_receive_long_seq" + size);
+    return ours && raw ? std::optional<double>(*ours / *raw) : std::nullopt;
+  });
   std::printf("Peak resident memory of this process while receiving 10M longs:\n");
   s.peak_memory("ours", "ours_receive_long_seq" + largest, payload_mib);
   s.peak_memory("omniORB", "omniorb_receive_long_seq" + largest, payload_mib);

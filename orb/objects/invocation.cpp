@@ -71,10 +71,14 @@ Ior read_forward_target(ORBistream& in) {
   }
 }
 
-// Whether requests to the context's target announce the client's code sets. GIOP
-// negotiates them once per connection: only the first request on each carries them.
+// Whether requests to the context's target announce the client's code sets: each
+// request, or with -ORBcodeSetsOncePerConnection only the first on each connection
+// (GIOP negotiates them once per connection).
 bool announces_code_sets(const RequestContext& request) {
   return request.profile().code_sets && request.giop_minor >= 1;
+}
+bool code_sets_on_each_request(const RequestContext& request) {
+  return !request.binding->options().code_sets_once_per_connection;
 }
 
 // Writes the request header for the context's target with a fresh request id, with the
@@ -119,7 +123,7 @@ class Invocation {
                                    const Deadline& deadline, RequestTrace& trace);
   // The request again, addressed to the context's (new) target, with the CodeSets
   // context when `code_sets`.
-  std::unique_ptr<ORBostream> readdressed(bool code_sets = false);
+  std::unique_ptr<ORBostream> readdressed(bool code_sets);
   std::string where() const { return context_.description(); }
   [[noreturn]] void raise_user_exception(CORBA_MarshalInBuffer& reply);
   [[noreturn]] void raise_system_exception(CORBA_MarshalInBuffer& reply);
@@ -158,7 +162,7 @@ std::unique_ptr<CORBA_MarshalInBuffer> Invocation::run() {
                       " connection attempts made, the bound per request");
       } else if (connect_failed_ && address_profile(context_, context_.target, context_.profile_index + 1)) {
         connect_failed_ = false;
-        resent = readdressed();
+        resent = readdressed(code_sets_on_each_request(context_));
         continue;
       }
       throw;
@@ -215,7 +219,7 @@ std::unique_ptr<CORBA_MarshalInBuffer> Invocation::run() {
                                 quoted(context_.operation),
                             CORBA_COMPLETED_NO);
     }
-    resent = readdressed();
+    resent = readdressed(code_sets_on_each_request(context_));
   }
 }
 
@@ -250,10 +254,12 @@ std::optional<Reply> Invocation::exchange(const ORBostream& message, RequestTrac
       }
     }();
     const bool may_retry = connection.reused() && attempt == 0;
-    // Requests are written without the CodeSets context; the first on a connection
-    // (a new one, or one made again after the peer closed the last) gets it here.
+    // Once per connection, requests are written without the CodeSets context; the
+    // first on a connection (a new one, or one made again after the peer closed the
+    // last) gets it here.
     std::unique_ptr<ORBostream> announcing;
-    if (announces_code_sets(context_) && !connection->code_sets_announced()) {
+    if (!code_sets_on_each_request(context_) && announces_code_sets(context_) &&
+        !connection->code_sets_announced()) {
       announcing = readdressed(true);
       giop::patch_message_size(*announcing);
     }
@@ -353,7 +359,7 @@ std::unique_ptr<CORBA_MarshalOutBuffer> create_request(const std::shared_ptr<Obj
   address(*context, binding->current_target());
   RequestContext& request = *context;
   auto buffer = std::make_unique<CORBA_MarshalOutBuffer>(host_little_endian, std::move(context));
-  const giop::RequestLayout layout = write_header(*buffer, request, false);
+  const giop::RequestLayout layout = write_header(*buffer, request, code_sets_on_each_request(request));
   request.header_end = layout.header_end;
   request.arguments_offset = layout.arguments_offset;
   return buffer;

@@ -78,6 +78,10 @@ const std::vector<OptionDefinition>& option_definitions() {
        [](Options& o, const std::string& opt, const std::string& v) {
          o.transient_retries = static_cast<int>(integer(opt, v, 0, int_max));
        }},
+      {"codeSetsOncePerConnection",
+       [](Options& o, const std::string& opt, const std::string& v) {
+         o.code_sets_once_per_connection = integer(opt, v, 0, 1) == 1;
+       }},
       {"tlsCAFile", [](Options& o, const std::string& opt, const std::string& v) { o.tls.ca_file = file(opt, v); }},
       {"tlsCertFile",
        [](Options& o, const std::string& opt, const std::string& v) { o.tls.certificate_file = file(opt, v); }},

@@ -10,6 +10,7 @@
 #include <chrono>
 #include <cstring>
 #include <functional>
+#include <iostream>
 #include <mutex>
 #include <optional>
 #include <string>
@@ -330,7 +331,8 @@ constexpr std::uint32_t latin1 = 0x00010001, utf8 = 0x05010001, utf16 = 0x000101
 
 // A reference to the peer: one IIOP 1.`minor` profile with `key` and the server's code sets.
 CORBA_Object_var peer_reference(std::uint16_t port, int minor, const std::string& key,
-                                std::optional<orb::CodeSetsInfo> server_code_sets) {
+                                std::optional<orb::CodeSetsInfo> server_code_sets,
+                                CORBA_ORB& orb = CORBA_ORB::instance()) {
   orb::IiopProfile profile;
   profile.minor = static_cast<std::uint8_t>(minor);
   profile.host = "127.0.0.1";
@@ -340,7 +342,7 @@ CORBA_Object_var peer_reference(std::uint16_t port, int minor, const std::string
   orb::Ior ior;
   ior.type_id = Echo::repository_id;
   ior.profiles.push_back(orb::TaggedProfile::of(profile));
-  return CORBA_ORB::instance().string_to_object(orb::to_ior_string(ior).c_str());
+  return orb.string_to_object(orb::to_ior_string(ior).c_str());
 }
 
 class RequestLayout : public ::testing::TestWithParam<LayoutCase> {};
@@ -394,11 +396,21 @@ INSTANTIATE_TEST_SUITE_P(
                       LayoutCase{"giop_1_2_utf8_only_server", 2, code_sets(utf8, {}, ucs4), utf8, ucs4}),
     [](const ::testing::TestParamInfo<LayoutCase>& info) { return info.param.name; });
 
-// GIOP negotiates code sets once per connection: the first request on each carries the
-// CodeSets context, the others do not, and a connection made again announces them anew.
-TEST(RequestLayout, CodeSetsGoOutOncePerConnection) {
+// Each request carries the CodeSets context, or with -ORBcodeSetsOncePerConnection only
+// the first on each connection (GIOP negotiates them once per connection), and a
+// connection made anew announces them again.
+struct CodeSetsCase {
+  const char* name;
+  bool once_per_connection;
+  std::vector<std::vector<std::uint32_t>> contexts;  // the service contexts of each request
+};
+void PrintTo(const CodeSetsCase& c, std::ostream* os) { *os << c.name; }
+
+class CodeSetsPerConnection : public ::testing::TestWithParam<CodeSetsCase> {};
+
+TEST_P(CodeSetsPerConnection, GoOutAsConfigured) {
   std::mutex mutex;
-  std::vector<std::vector<std::uint32_t>> contexts;  // of each request, in order
+  std::vector<std::vector<std::uint32_t>> contexts;
   auto note = [&](const ReceivedRequest& r) {
     std::lock_guard<std::mutex> lock(mutex);
     contexts.push_back(r.service_contexts);
@@ -416,7 +428,10 @@ TEST(RequestLayout, CodeSetsGoOutOncePerConnection) {
                       note(r);
                       return long_reply(r, 2);
                     })});
-  CORBA_Object_var obj = peer_reference(peer.port(), 2, "K", code_sets(latin1, {utf8}, utf16));
+  orb::Options options = CORBA_ORB::instance().options();
+  options.code_sets_once_per_connection = GetParam().once_per_connection;
+  CORBA_ORB orb(options, std::cout, std::clog, std::cerr);
+  CORBA_Object_var obj = peer_reference(peer.port(), 2, "K", code_sets(latin1, {utf8}, utf16), orb);
   auto* echo = dynamic_cast<Echo*>(obj.in());
   ASSERT_NE(echo, nullptr);
   EXPECT_EQ(echo->echo_long(0), 1);
@@ -426,10 +441,15 @@ TEST(RequestLayout, CodeSetsGoOutOncePerConnection) {
   EXPECT_EQ(echo->echo_long(0), 2);
 
   std::lock_guard<std::mutex> lock(mutex);
-  const std::vector<std::vector<std::uint32_t>> expected = {{1}, {}, {1}, {}};
-  EXPECT_EQ(contexts, expected);
+  EXPECT_EQ(contexts, GetParam().contexts);
   EXPECT_EQ(peer.connections(), 2);
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    RequestLayout, CodeSetsPerConnection,
+    ::testing::Values(CodeSetsCase{"on_each_request", false, {{1}, {1}, {1}, {1}}},
+                      CodeSetsCase{"once_per_connection", true, {{1}, {}, {1}, {}}}),
+    [](const ::testing::TestParamInfo<CodeSetsCase>& info) { return std::string(info.param.name); });
 
 // A listener whose accept queue is full drops further connection attempts unanswered.
 TEST(ConnectTimeout, UnansweredConnectIsTransientWithinTheTimeout) {
