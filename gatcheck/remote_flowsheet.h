@@ -53,16 +53,20 @@ Ref<ICapeNumericProcessGraph> create_process_graph(Session& session, ICapeNumeri
 // Sends the case's streams and properties to `graph`.
 void load_case(Session& session, ICapeNumericProcessGraph* graph, const FlowsheetCase& flowsheet);
 
-// Destroy on any object, errors ignored (recorded in the journal).
+// Destroy on any object, errors ignored (recorded in the journal). The thread's
+// latest call stays what it was, so a failure being cleaned up after still names
+// the call that failed.
 template <class X>
 void destroy_quietly(Session& session, X* object) {
   if (object == nullptr || session.lost()) return;
+  const std::string failed = Session::last_call();
   try {
     session.call("Destroy", "", [&] { return object->Destroy(); });
   } catch (const CORBA_Exception&) {
   } catch (const BudgetExhausted&) {
   } catch (const ComponentLost&) {
   }
+  Session::set_last_call(failed);
 }
 
 // A failure that ends a check at once, with what failed (the runner reports it).

@@ -99,6 +99,10 @@ void check_concurrent_clients(CheckContext& c) {
         if (!problem.empty()) report("partitioning analysis", problem);
       } catch (const CORBA_Exception& e) {
         report(Session::last_call(), "raised " + exception_text(e));
+      } catch (const BudgetExhausted& e) {
+        report("(stopped)", e.what());
+      } catch (const ComponentLost& e) {
+        report("(stopped)", e.what());
       } catch (const std::exception& e) {
         report(Session::last_call(), e.what());
       }

@@ -25,6 +25,8 @@ void Session::set_current_check(const std::string& id) { current_check = id; }
 
 std::string Session::last_call() { return latest_call; }
 
+void Session::set_last_call(const std::string& call) { latest_call = call; }
+
 long Session::analysis_timeout_ms(std::size_t streams) const {
   return 4 * options_.call_timeout_ms + 2 * static_cast<long>(streams);
 }

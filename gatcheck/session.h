@@ -69,6 +69,7 @@ class Session {
   static void set_current_check(const std::string& id);
   // The latest call of this thread, as "Operation(arguments)".
   static std::string last_call();
+  static void set_last_call(const std::string& call);
 
  private:
   void before_call(const std::string& operation) const;

@@ -3,7 +3,8 @@
 // A caller that needs a different bound for some requests (a long computation
 // next to quick queries, say) opens a ScopedRequestTimeout on its own thread;
 // requests that thread sends while the scope lives wait at most that long, and
-// a timeout raises CORBA_TIMEOUT as with the option. Other threads keep the
+// a timeout raises CORBA_TIMEOUT as with the option (whose name its detail gives:
+// the scope stands in for it). Other threads keep the
 // ORB-wide value. Scopes nest; closing one restores the bound before it.
 #pragma once
 
