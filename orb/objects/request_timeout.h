@@ -1,11 +1,11 @@
-// A per-thread bound on waiting for replies, over -ORBrequestTimeout.
+// A per-thread bound on each request, in place of -ORBrequestTimeout.
 //
 // A caller that needs a different bound for some requests (a long computation
 // next to quick queries, say) opens a ScopedRequestTimeout on its own thread;
-// requests that thread sends while the scope lives wait at most that long, and
-// a timeout raises CORBA_TIMEOUT as with the option (whose name its detail gives:
-// the scope stands in for it). Other threads keep the
-// ORB-wide value. Scopes nest; closing one restores the bound before it.
+// every request that thread sends while the scope lives is bound as the option
+// would bind it, and a timeout raises CORBA_TIMEOUT whose detail names the option
+// the scope stands in for. Other threads keep the ORB-wide value. Scopes nest;
+// closing one restores the bound before it.
 #pragma once
 
 #include "orb/objects/options.h"
