@@ -18,6 +18,7 @@
 #include "server/server_context.h"
 #include "server/system_exception.h"
 #include "support/fault_plan.h"
+#include "support/host_port.h"
 #include "support/options.h"
 #include "support/request_log.h"
 #include "support/trader_file.h"
@@ -98,10 +99,11 @@ void run_until_stopped(CORBA::ORB_ptr orb, const ServerOptions& options, FaultPl
   std::optional<NamingEntry> naming = NamingEntry::bind(orb, options.name, reference, naming_patience);
   publish_reference(options.trader_file, ior.in());
   if (!options.tls_only) {
-    std::cout << "gatserver: listening on " << endpoint.host << ":" << endpoint.port << std::endl;
+    std::cout << "gatserver: listening on " << host_and_port(endpoint.host, endpoint.port) << std::endl;
   }
   if (options.serves_tls()) {
-    std::cout << "gatserver: listening on " << endpoint.host << ":" << endpoint.tls_port << " (TLS)" << std::endl;
+    std::cout << "gatserver: listening on " << host_and_port(endpoint.host, endpoint.tls_port) << " (TLS)"
+              << std::endl;
   }
 
   // Signals are blocked in every thread; this one takes them.
@@ -129,13 +131,13 @@ int serve(const ServerOptions& options, FaultPlan& faults, RequestLog& log, cons
   orb_args.insert(orb_args.end(), options.orb_args.begin(), options.orb_args.end());
   if (!options.tls_only) {
     orb_args.push_back("-ORBendPoint");
-    orb_args.push_back("giop:tcp:" + options.host + ":" + std::to_string(options.port));
+    orb_args.push_back("giop:tcp:" + host_and_port(options.host, options.port));
   }
   if (options.serves_tls()) {
     install_omniorb_tls(
         {options.tls_certificate, options.tls_key, options.tls_ca, options.tls_require_client_certificate});
     orb_args.push_back("-ORBendPoint");
-    orb_args.push_back("giop:ssl:" + options.host + ":" + std::to_string(options.tls_port));
+    orb_args.push_back("giop:ssl:" + host_and_port(options.host, options.tls_port));
   } else {
     install_omniorb_without_tls();
   }

@@ -4,13 +4,28 @@
 #include <stdexcept>
 
 namespace gatserver {
+namespace {
+
+// A name, an IPv4 address or an IPv6 address, the last bare or in brackets ("[::1]");
+// kept bare.
+std::string listen_host(const std::string& value) {
+  if (value.empty()) throw std::invalid_argument("--host needs an address");
+  const bool opens = value.front() == '[', closes = value.back() == ']';
+  if (!opens && !closes) return value;
+  if (opens && closes && value.size() > 2 && value.find_first_of("[]", 1) == value.size() - 1) {
+    return value.substr(1, value.size() - 2);
+  }
+  throw std::invalid_argument("--host '" + value + "' is not an address (an IPv6 address goes in one pair of brackets)");
+}
+
+}  // namespace
 
 const char* usage() {
   return "usage: gatserver [--trader FILE] [--host H] [--port N] [--name NAME] [--fault RULE]... [--log FILE]\n"
          "                 [--tls-cert FILE --tls-key FILE --tls-ca FILE [--tls-port N] [--tls-only]\n"
          "                 [--tls-require-client-cert]] [omniORB options]\n"
          "  --trader FILE  where to publish the component's reference (default Trader.txt)\n"
-         "  --host H       address to listen on (default 127.0.0.1)\n"
+         "  --host H       address to listen on, IPv4 or IPv6 (default 127.0.0.1)\n"
          "  --port N       port to listen on (default 0: any free port)\n"
          "  --name NAME    name to bind in the naming service given by -ORBInitRef NameService=...\n"
          "                 (default GATComponent)\n"
@@ -98,8 +113,7 @@ ServerOptions parse_options(const std::vector<std::string>& args) {
       if (value.empty()) throw std::invalid_argument("--trader needs a file name");
       options.trader_file = value;
     } else if (name == "--host") {
-      if (value.empty()) throw std::invalid_argument("--host needs an address");
-      options.host = value;
+      options.host = listen_host(value);
     } else if (name == "--port") {
       options.port = port_number(name, value);
       port_given = true;

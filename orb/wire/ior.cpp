@@ -45,14 +45,6 @@ void write_code_set_component(ORBostream& out, const CodeSetComponent& c) {
   out.write_array(c.conversion_code_sets.data(), static_cast<CORBA_ULong>(c.conversion_code_sets.size()));
 }
 
-CodeSetsInfo decode_code_sets(const std::vector<unsigned char>& data) {
-  ORBistream in = open_encapsulation(data.data(), data.size(), "");
-  CodeSetsInfo info;
-  info.for_char = read_code_set_component(in);
-  info.for_wchar = read_code_set_component(in);
-  return info;
-}
-
 TaggedComponent encode_code_sets(const CodeSetsInfo& info) {
   EncapsulationStream out;
   write_code_set_component(out, info.for_char);
@@ -115,6 +107,14 @@ IiopProfile decode_iiop_bytes(const unsigned char* data, std::size_t size, const
   return decode_iiop_body(in, where);
 }
 }  // namespace
+
+CodeSetsInfo decode_code_sets(const std::vector<unsigned char>& data) {
+  ORBistream in = open_encapsulation(data.data(), data.size(), "");
+  CodeSetsInfo info;
+  info.for_char = read_code_set_component(in);
+  info.for_wchar = read_code_set_component(in);
+  return info;
+}
 
 std::string endpoint_text(const std::string& host, std::uint16_t port) {
   const bool ipv6 = host.find(':') != std::string::npos;

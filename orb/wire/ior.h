@@ -101,6 +101,9 @@ struct Ior {
 Ior read_ior(ORBistream& in);
 void write_ior(ORBostream& out, const Ior& ior);
 
+// Decodes a TAG_CODE_SETS component body (an encapsulation's bytes).
+CodeSetsInfo decode_code_sets(const std::vector<unsigned char>& data);
+
 // Decodes one IIOP profile body (an encapsulation's bytes).
 IiopProfile decode_iiop_profile(const unsigned char* data, std::size_t size);
 // Encodes an IIOP profile body as an encapsulation.

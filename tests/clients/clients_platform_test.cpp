@@ -2,14 +2,12 @@
 // a corbaname: reference resolved in omniNames.
 #include <gtest/gtest.h>
 
-#include <arpa/inet.h>
-#include <netinet/in.h>
-#include <sys/socket.h>
 #include <unistd.h>
 
 #include <string>
 #include <vector>
 
+#include "loopback.h"
 #include "process.h"
 
 using namespace std::chrono_literals;
@@ -17,19 +15,6 @@ using namespace std::chrono_literals;
 namespace {
 
 bool program_exists(const std::string& path) { return access(path.c_str(), X_OK) == 0; }
-
-// A loopback port that was free a moment ago (for servers that cannot report theirs).
-int free_port() {
-  int s = socket(AF_INET, SOCK_STREAM, 0);
-  sockaddr_in addr{};
-  addr.sin_family = AF_INET;
-  addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  socklen_t len = sizeof addr;
-  bind(s, reinterpret_cast<sockaddr*>(&addr), sizeof addr);
-  getsockname(s, reinterpret_cast<sockaddr*>(&addr), &len);
-  close(s);
-  return ntohs(addr.sin_port);
-}
 
 // Each client's twin linked against the shared libraries, whose allocations memcheck
 // can follow (the clients themselves are linked whole).
@@ -57,7 +42,7 @@ TEST(ClientThroughNamingService, CorbanameReferenceReachesBoundComponent) {
   const std::string omni_names = "/usr/bin/omniNames";
   if (!program_exists(omni_names)) GTEST_SKIP() << "omniNames is not installed";
   testsupport::TempDir dir;
-  const std::string port = std::to_string(free_port());
+  const std::string port = std::to_string(testsupport::free_loopback_port(testsupport::Loopback::ipv4));
   const std::string naming = "corbaloc::127.0.0.1:" + port + "/NameService";
   testsupport::ServerProcess names({omni_names, "-start", port, "-always", "-logdir", dir.path(), "-ORBendPoint",
                                     "giop:tcp:127.0.0.1:" + port},

@@ -7,6 +7,7 @@
 #include <thread>
 
 #include "cape_fields.h"
+#include "loopback.h"
 #include "server_fixture.h"
 
 namespace {
@@ -208,9 +209,9 @@ TEST(RequestLog, OneLinePerRequestWithArgumentsInTheirTextForms) {
                                }));
 }
 
-// The port of the line "gatserver: listening on 127.0.0.1:PORT", or 0.
-std::uint16_t listening_port(const std::string& output) {
-  const std::string prefix = "gatserver: listening on 127.0.0.1:";
+// The port of the line "gatserver: listening on HOST:PORT", or 0.
+std::uint16_t listening_port(const std::string& output, const std::string& host = "127.0.0.1") {
+  const std::string prefix = "gatserver: listening on " + host + ":";
   const std::size_t at = output.find(prefix);
   if (at == std::string::npos) return 0;
   const std::size_t end = output.find('\n', at);
@@ -231,6 +232,24 @@ TEST(Lifecycle, AnnouncesItsPortAndAnswersAtTheWellKnownKey) {
   ASSERT_FALSE(CORBA::is_nil(component));
   CORBA::String_var name = component->GetComponentName();
   EXPECT_STREQ(name.in(), "GAT Reference Component");
+}
+
+TEST(Lifecycle, ListensOnTheIpv6LoopbackAndItsReferenceNamesIt) {
+  if (!testsupport::ipv6_loopback_available()) GTEST_SKIP() << "this machine has no IPv6 loopback (::1)";
+  for (const std::string host : {"::1", "[::1]"}) {
+    RunningServer server({"--host", host});
+    const std::uint16_t port = listening_port(server.output(), "[::1]");
+    ASSERT_NE(port, 0) << server.output();
+    // The fixture reached the component through the reference it published.
+    CORBA::String_var name = server.component()->GetComponentName();
+    EXPECT_STREQ(name.in(), "GAT Reference Component") << host;
+    CORBA::Object_var object = gat_test::client_orb()->string_to_object(
+        ("corbaloc::[::1]:" + std::to_string(port) + "/GATComponent").c_str());
+    ICapeNumericGATComponent_var component = ICapeNumericGATComponent::_narrow(object);
+    ASSERT_FALSE(CORBA::is_nil(component)) << host;
+    CORBA::String_var version = component->GetVersionNumber();
+    EXPECT_STREQ(version.in(), "1.0");
+  }
 }
 
 TEST(Lifecycle, ShutdownAnswersThenEndsWithStatus0) {

@@ -7,6 +7,7 @@
 #include <stdexcept>
 
 #include "process.h"
+#include "support/host_port.h"
 #include "support/log_format.h"
 #include "support/options.h"
 #include "support/trader_file.h"
@@ -57,6 +58,21 @@ TEST(Options, ValuesInBothFormsAndOrbOptionsPassedOn) {
   EXPECT_EQ(o.log_file, "r.log");
   EXPECT_EQ(o.orb_args, (std::vector<std::string>{"-ORBtraceLevel", "10", "-ORBInitRef",
                                                   "NameService=corbaloc::127.0.0.1:1/NameService"}));
+}
+
+TEST(Options, HostIsKeptBareWhetherIpv6ComesInBracketsOrNot) {
+  EXPECT_EQ(gatserver::parse_options({"--host", "::1"}).host, "::1");
+  EXPECT_EQ(gatserver::parse_options({"--host=[fe80::1]"}).host, "fe80::1");
+  EXPECT_EQ(gatserver::parse_options({"--host", "localhost"}).host, "localhost");
+  for (const char* bad : {"[::1", "::1]", "[]", "[[::1]]", "[::1]:80"}) {
+    EXPECT_THROW(gatserver::parse_options({"--host", bad}), std::invalid_argument) << bad;
+  }
+}
+
+TEST(HostAndPort, Ipv6AddressesGoInBrackets) {
+  EXPECT_EQ(gatserver::host_and_port("::1", 4000), "[::1]:4000");
+  EXPECT_EQ(gatserver::host_and_port("127.0.0.1", 0), "127.0.0.1:0");
+  EXPECT_EQ(gatserver::host_and_port("gat.example", 2809), "gat.example:2809");
 }
 
 TEST(Options, RefusesWhatItCannotUse) {

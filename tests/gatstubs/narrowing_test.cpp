@@ -25,13 +25,22 @@ struct BaseNarrowRow {
 // Rows print as their name in test listings.
 void PrintTo(const BaseNarrowRow& row, std::ostream* out) { *out << row.name; }
 
+// The CORBA_Object part of a proxy the test has just made, to read its count. Bound
+// as a reference: converting the proxy pointer to its virtual base would test it for
+// null first, and reading the count on that null path is what a compiler rightly
+// warns about.
+template <class Holder>
+const CORBA_Object& object_part(const Holder& proxy) {
+  return *proxy.in();
+}
+
 template <class From, class To>
 BaseNarrowRow to_base(const char* name, const char* object) {
   return {name, [object] {
             gat::ProxyVar<From> from = PeerTest::proxy<From>(object);
-            const CORBA_ULong before = static_cast<CORBA_Object*>(from.in())->_ref_count();
+            const CORBA_ULong before = object_part(from)._ref_count();
             gat::ProxyVar<To> to = To::_narrow(from.in());
-            EXPECT_EQ(static_cast<CORBA_Object*>(from.in())->_ref_count(), before + 1);
+            EXPECT_EQ(object_part(from)._ref_count(), before + 1);
             return std::make_pair<const CORBA_Object*, const CORBA_Object*>(to.in(), from.in());
           }};
 }
@@ -148,7 +157,7 @@ class ReadingAReference : public PeerTest {
   void SetUp() override {
     PeerTest::SetUp();
     held_ = proxy<ICapeNumericFlowsheet>("ICapeNumericFlowsheet");
-    old_part_ = held_.in();
+    old_part_ = &object_part(held_);
     count_before_ = old_part_->_ref_count();
     variable_ = ICapeNumericFlowsheet::_duplicate(held_.in());
   }
@@ -202,15 +211,15 @@ TEST_F(ReadingAReference, TextFormRoundTrips) {
 
 TEST_F(ReadingAReference, HolderCopiesDuplicateAndAssignmentReleases) {
   ICapeNumericTearing_var first = proxy<ICapeNumericTearing>("ICapeNumericTearing");
-  const CORBA_Object* part = first.in();
-  const CORBA_ULong before = part->_ref_count();
+  const CORBA_Object& part = object_part(first);
+  const CORBA_ULong before = part._ref_count();
   {
     ICapeNumericTearing_var copy(first);
-    EXPECT_EQ(part->_ref_count(), before + 1);
+    EXPECT_EQ(part._ref_count(), before + 1);
     copy = ICapeNumericTearing::_nil();
-    EXPECT_EQ(part->_ref_count(), before);
+    EXPECT_EQ(part._ref_count(), before);
   }
-  EXPECT_EQ(part->_ref_count(), before);
+  EXPECT_EQ(part._ref_count(), before);
 }
 }  // namespace
 }  // namespace gatstubs_test
