@@ -1,15 +1,18 @@
 # Installation helpers: one call per library and per program, so that every part of
 # the project installs the same way.
 #
-# gat_install_library(<target> HEADERS <folder> [DESCRIPTION <text>]
-#                     [CMAKE_DEPENDENCIES <package>...] [PC_REQUIRES <module>...]
-#                     [PC_LIBS <flag>...])
-#   Installs the library (component "dev") and every header under <folder> (a folder
-#   of the source tree, subfolders kept) to include/gat/<folder>, so that consumers
-#   include them as in the tree ("orb/corba.h"). Exports the target as gat::<target>
-#   in a CMake package of its own (find_package(<target>)), whose config first finds
-#   CMAKE_DEPENDENCIES (the packages behind the target's own link dependencies), and
-#   writes <target>.pc for pkg-config, requiring PC_REQUIRES and adding PC_LIBS.
+# gat_install_library(<package> HEADERS <folder> [TARGETS <target>...]
+#                     [DESCRIPTION <text>] [CMAKE_DEPENDENCIES <package>...]
+#                     [PC_REQUIRES <module>...] [PC_LIBS <flag>...])
+#   Installs the package's libraries (TARGETS, by default the one named <package>;
+#   list a library before the ones it links) in component "dev", and every header
+#   under <folder> (a folder of the source tree, subfolders kept) to
+#   include/gat/<folder>, so that consumers include them as in the tree
+#   ("orb/corba.h"). Exports the targets as gat::<target> in the CMake package
+#   <package> (find_package(<package>)), whose config first finds CMAKE_DEPENDENCIES
+#   (the packages behind the targets' own link dependencies), and writes <package>.pc
+#   for pkg-config, linking the targets in order, requiring PC_REQUIRES and adding
+#   PC_LIBS.
 #
 # gat_install_program(<target>)
 #   Installs the program (component "programs") and its manual page, <target>.1 in
@@ -20,49 +23,58 @@ include(CMakePackageConfigHelpers)
 
 set(GAT_INSTALL_INCLUDEDIR ${CMAKE_INSTALL_INCLUDEDIR}/gat)
 
-function(gat_install_library target)
-  cmake_parse_arguments(ARG "" "HEADERS;DESCRIPTION" "CMAKE_DEPENDENCIES;PC_REQUIRES;PC_LIBS" ${ARGN})
+function(gat_install_library package)
+  cmake_parse_arguments(ARG "" "HEADERS;DESCRIPTION" "TARGETS;CMAKE_DEPENDENCIES;PC_REQUIRES;PC_LIBS" ${ARGN})
   if(NOT ARG_HEADERS)
-    message(FATAL_ERROR "gat_install_library(${target}): HEADERS <folder> is required")
+    message(FATAL_ERROR "gat_install_library(${package}): HEADERS <folder> is required")
+  endif()
+  if(NOT ARG_TARGETS)
+    set(ARG_TARGETS ${package})
   endif()
 
-  # Include folders of the source tree serve the build only; installed consumers get
-  # the installed headers.
-  get_target_property(build_dirs ${target} INTERFACE_INCLUDE_DIRECTORIES)
-  set(interface_dirs "$<INSTALL_INTERFACE:${GAT_INSTALL_INCLUDEDIR}>")
-  foreach(dir IN LISTS build_dirs)
-    list(APPEND interface_dirs "$<BUILD_INTERFACE:${dir}>")
+  set(pc_libs "")
+  foreach(target IN LISTS ARG_TARGETS)
+    # Include folders of the source tree serve the build only; installed consumers get
+    # the installed headers.
+    get_target_property(build_dirs ${target} INTERFACE_INCLUDE_DIRECTORIES)
+    set(interface_dirs "$<INSTALL_INTERFACE:${GAT_INSTALL_INCLUDEDIR}>")
+    foreach(dir IN LISTS build_dirs)
+      list(APPEND interface_dirs "$<BUILD_INTERFACE:${dir}>")
+    endforeach()
+    set_property(TARGET ${target} PROPERTY INTERFACE_INCLUDE_DIRECTORIES ${interface_dirs})
+    list(APPEND pc_libs -l${target})
   endforeach()
-  set_property(TARGET ${target} PROPERTY INTERFACE_INCLUDE_DIRECTORIES ${interface_dirs})
 
-  install(TARGETS ${target} EXPORT ${target}Targets
+  install(TARGETS ${ARG_TARGETS} EXPORT ${package}Targets
           ARCHIVE DESTINATION ${CMAKE_INSTALL_LIBDIR} COMPONENT dev
           LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR} COMPONENT dev)
   install(DIRECTORY ${PROJECT_SOURCE_DIR}/${ARG_HEADERS}/ DESTINATION ${GAT_INSTALL_INCLUDEDIR}/${ARG_HEADERS}
           COMPONENT dev FILES_MATCHING PATTERN "*.h")
 
-  set(package_dir ${CMAKE_INSTALL_LIBDIR}/cmake/${target})
-  install(EXPORT ${target}Targets NAMESPACE gat:: DESTINATION ${package_dir} COMPONENT dev)
-  set(GAT_PACKAGE_TARGET ${target})
+  set(package_dir ${CMAKE_INSTALL_LIBDIR}/cmake/${package})
+  install(EXPORT ${package}Targets NAMESPACE gat:: DESTINATION ${package_dir} COMPONENT dev)
+  set(GAT_PACKAGE_NAME ${package})
   set(GAT_PACKAGE_DEPENDENCIES "")
   foreach(dependency IN LISTS ARG_CMAKE_DEPENDENCIES)
     string(APPEND GAT_PACKAGE_DEPENDENCIES "find_dependency(${dependency})\n")
   endforeach()
   configure_package_config_file(${PROJECT_SOURCE_DIR}/cmake/package-config.cmake.in
-                                ${CMAKE_CURRENT_BINARY_DIR}/${target}Config.cmake INSTALL_DESTINATION ${package_dir})
-  write_basic_package_version_file(${CMAKE_CURRENT_BINARY_DIR}/${target}ConfigVersion.cmake
+                                ${CMAKE_CURRENT_BINARY_DIR}/${package}Config.cmake INSTALL_DESTINATION ${package_dir})
+  write_basic_package_version_file(${CMAKE_CURRENT_BINARY_DIR}/${package}ConfigVersion.cmake
                                    COMPATIBILITY SameMajorVersion)
-  install(FILES ${CMAKE_CURRENT_BINARY_DIR}/${target}Config.cmake ${CMAKE_CURRENT_BINARY_DIR}/${target}ConfigVersion.cmake
+  install(FILES ${CMAKE_CURRENT_BINARY_DIR}/${package}Config.cmake
+                ${CMAKE_CURRENT_BINARY_DIR}/${package}ConfigVersion.cmake
           DESTINATION ${package_dir} COMPONENT dev)
 
-  set(GAT_PC_NAME ${target})
+  set(GAT_PC_NAME ${package})
   set(GAT_PC_DESCRIPTION "${ARG_DESCRIPTION}")
   list(JOIN ARG_PC_REQUIRES ", " GAT_PC_REQUIRES)
+  list(JOIN pc_libs " " GAT_PC_TARGET_LIBS)
   list(JOIN ARG_PC_LIBS " " GAT_PC_LIBS)
   # The .pc file lies in <libdir>/pkgconfig: one ".." per folder of that path.
   string(REGEX REPLACE "[^/]+" ".." GAT_PC_PREFIX_FROM_PCFILEDIR "${CMAKE_INSTALL_LIBDIR}/pkgconfig")
-  configure_file(${PROJECT_SOURCE_DIR}/cmake/library.pc.in ${CMAKE_CURRENT_BINARY_DIR}/${target}.pc @ONLY)
-  install(FILES ${CMAKE_CURRENT_BINARY_DIR}/${target}.pc DESTINATION ${CMAKE_INSTALL_LIBDIR}/pkgconfig COMPONENT dev)
+  configure_file(${PROJECT_SOURCE_DIR}/cmake/library.pc.in ${CMAKE_CURRENT_BINARY_DIR}/${package}.pc @ONLY)
+  install(FILES ${CMAKE_CURRENT_BINARY_DIR}/${package}.pc DESTINATION ${CMAKE_INSTALL_LIBDIR}/pkgconfig COMPONENT dev)
 endfunction()
 
 function(gat_install_program target)

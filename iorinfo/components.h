@@ -15,7 +15,7 @@
 #include <vector>
 
 #include "iorinfo/node.h"
-#include "orb/ior.h"
+#include "orb/wire/ior.h"
 
 namespace iorinfo {
 

@@ -1,8 +1,9 @@
 #include "iorinfo/describe.h"
 
 #include "iorinfo/components.h"
-#include "orb/exceptions.h"
-#include "orb/text_match.h"
+#include "orb/wire/corbaloc.h"
+#include "orb/wire/exceptions.h"
+#include "orb/wire/text_match.h"
 
 namespace iorinfo {
 namespace {

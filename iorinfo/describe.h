@@ -10,7 +10,7 @@
 #include <string_view>
 
 #include "iorinfo/node.h"
-#include "orb/ior.h"
+#include "orb/wire/ior.h"
 
 namespace iorinfo {
 

@@ -10,7 +10,7 @@
 #include <string>
 
 #include "loopback.h"
-#include "orb/ior.h"
+#include "orb/wire/ior.h"
 #include "process.h"
 #include "reference_runs.h"
 

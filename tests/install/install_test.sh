@@ -16,7 +16,7 @@ fail() {
 cmake --install "$build" --prefix "$stage" > "$work/install.log" || fail "cmake --install failed: $(cat "$work/install.log")"
 for path in bin/tearclient bin/partclient bin/gatserver bin/iorinfo \
   include/gat/orb/corba.h include/gat/gatstubs/gat.h \
-  "$libdir/liborbcore.a" "$libdir/libgatstubs.a" \
+  "$libdir/liborbcore.a" "$libdir/liborbtransport.a" "$libdir/liborbwire.a" "$libdir/libgatstubs.a" \
   "$libdir/cmake/orbcore/orbcoreConfig.cmake" "$libdir/cmake/gatstubs/gatstubsConfig.cmake" \
   "$libdir/pkgconfig/orbcore.pc" "$libdir/pkgconfig/gatstubs.pc" share/idl/gat/gat.idl; do
   [ -e "$stage/$path" ] || fail "$path was not installed"

@@ -10,7 +10,7 @@
 
 #include "iorinfo/components.h"
 #include "node_path.h"
-#include "orb/exceptions.h"
+#include "orb/wire/exceptions.h"
 
 namespace iorinfo_test {
 namespace {
