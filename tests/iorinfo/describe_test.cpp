@@ -78,45 +78,54 @@ TEST_P(KnownComponent, IsDecodedBesideTagNameAndLength) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Components, KnownComponent,
-    ::testing::Values(
-        ComponentRow{"OrbType",
-                     {orb::TAG_ORB_TYPE, encapsulation([](ORBostream& o) { o << CORBA_ULong(0x58595a01); })},
-                     {{"name", "TAG_ORB_TYPE"}, {"ORB type", "0x58595a01 (vendor tag \"XYZ\")"}}},
-        ComponentRow{"OrbTypeWithoutLetters",
-                     {orb::TAG_ORB_TYPE, encapsulation([](ORBostream& o) { o << CORBA_ULong(7); })},
-                     {{"ORB type", "0x00000007"}}},
-        ComponentRow{"CodeSets",
-                     {orb::TAG_CODE_SETS, encapsulation([](ORBostream& o) {
-                        o << CORBA_ULong(orb::CODESET_ISO_8859_1) << CORBA_ULong(2) << CORBA_ULong(orb::CODESET_UTF_8)
-                          << CORBA_ULong(0x12345678) << CORBA_ULong(orb::CODESET_UTF_16) << CORBA_ULong(0);
-                      })},
+using Expected = std::vector<std::pair<std::string, std::string>>;
+
+ComponentRow row(std::string name, CORBA_ULong tag, std::vector<unsigned char> data, Expected expected) {
+  ComponentRow r;
+  r.name = std::move(name);
+  r.component.tag = tag;
+  r.component.data = std::move(data);
+  r.expected = std::move(expected);
+  return r;
+}
+
+std::vector<ComponentRow> component_rows() {
+  std::vector<ComponentRow> rows;
+  rows.push_back(row("OrbType", orb::TAG_ORB_TYPE, encapsulation([](ORBostream& o) { o << CORBA_ULong(0x58595a01); }),
+                     {{"name", "TAG_ORB_TYPE"}, {"ORB type", "0x58595a01 (vendor tag \"XYZ\")"}}));
+  rows.push_back(row("OrbTypeWithoutLetters", orb::TAG_ORB_TYPE,
+                     encapsulation([](ORBostream& o) { o << CORBA_ULong(7); }), {{"ORB type", "0x00000007"}}));
+  rows.push_back(row("CodeSets", orb::TAG_CODE_SETS, encapsulation([](ORBostream& o) {
+                       o << CORBA_ULong(orb::CODESET_ISO_8859_1) << CORBA_ULong(2) << CORBA_ULong(orb::CODESET_UTF_8)
+                         << CORBA_ULong(0x12345678) << CORBA_ULong(orb::CODESET_UTF_16) << CORBA_ULong(0);
+                     }),
                      {{"name", "TAG_CODE_SETS"},
                       {"char/native", "0x00010001 ISO-8859-1"},
                       {"char/conversions/1", "0x05010001 UTF-8"},
                       {"char/conversions/2", "0x12345678"},
-                      {"wchar/native", "0x00010109 UTF-16"}}},
-        ComponentRow{"AlternateIpv6Address",
-                     {iorinfo::TAG_ALTERNATE_IIOP_ADDRESS,
-                      encapsulation([](ORBostream& o) { o << "::1" << CORBA_UShort(4433); })},
-                     {{"name", "TAG_ALTERNATE_IIOP_ADDRESS"}, {"host", "::1"}, {"port", "4433"}}},
-        ComponentRow{"TlsPortAndOptions",
-                     {iorinfo::TAG_SSL_SEC_TRANS, encapsulation([](ORBostream& o) {
-                        o << CORBA_UShort(0x66) << CORBA_UShort(0x06) << CORBA_UShort(50443);
-                      })},
+                      {"wchar/native", "0x00010109 UTF-16"}}));
+  rows.push_back(row("AlternateIpv6Address", iorinfo::TAG_ALTERNATE_IIOP_ADDRESS,
+                     encapsulation([](ORBostream& o) { o << "::1" << CORBA_UShort(4433); }),
+                     {{"name", "TAG_ALTERNATE_IIOP_ADDRESS"}, {"host", "::1"}, {"port", "4433"}}));
+  rows.push_back(row("TlsPortAndOptions", iorinfo::TAG_SSL_SEC_TRANS, encapsulation([](ORBostream& o) {
+                       o << CORBA_UShort(0x66) << CORBA_UShort(0x06) << CORBA_UShort(50443);
+                     }),
                      {{"name", "TAG_SSL_SEC_TRANS"},
                       {"TLS port", "50443"},
                       {"target supports", "0x0066 Integrity, Confidentiality, EstablishTrustInTarget, "
                                           "EstablishTrustInClient"},
-                      {"target requires", "0x0006 Integrity, Confidentiality"}}},
-        ComponentRow{"UnknownByTagAndLength", {0x4f4f4f01, {1, 2, 3}}, {{"name", "unknown"}}},
-        ComponentRow{"NamedButNotDecoded", {33, {1, 0, 0, 0}}, {{"name", "TAG_CSI_SEC_MECH_LIST"}}},
-        // The ORB ignores components, so a broken one is reported, not refused.
-        ComponentRow{"BrokenTlsComponent",
-                     {iorinfo::TAG_SSL_SEC_TRANS, encapsulation([](ORBostream& o) { o << CORBA_UShort(2); })},
-                     {{"error", "reading unsigned short at offset 4: 2 bytes needed, 0 remain"}}}),
-    [](const ::testing::TestParamInfo<ComponentRow>& info) { return info.param.name; });
+                      {"target requires", "0x0006 Integrity, Confidentiality"}}));
+  rows.push_back(row("UnknownByTagAndLength", 0x4f4f4f01, {1, 2, 3}, {{"name", "unknown"}}));
+  rows.push_back(row("NamedButNotDecoded", 33, {1, 0, 0, 0}, {{"name", "TAG_CSI_SEC_MECH_LIST"}}));
+  // The ORB ignores components, so a broken one is reported, not refused.
+  rows.push_back(row("BrokenTlsComponent", iorinfo::TAG_SSL_SEC_TRANS,
+                     encapsulation([](ORBostream& o) { o << CORBA_UShort(2); }),
+                     {{"error", "reading unsigned short at offset 4: 2 bytes needed, 0 remain"}}));
+  return rows;
+}
+
+INSTANTIATE_TEST_SUITE_P(Components, KnownComponent, ::testing::ValuesIn(component_rows()),
+                         [](const ::testing::TestParamInfo<ComponentRow>& info) { return info.param.name; });
 
 TEST(OtherProfiles, MultipleComponentsAreDecodedAndUnknownProfilesShownByTagAndLength) {
   orb::Ior ior;

@@ -1,5 +1,6 @@
-// References made by omniORB, read by iorinfo and by omniORB's own catior: both must
-// see the same IIOP version, host, port, object key and alternate addresses.
+// References made by omniORB (genior, and omni_refs under a POA or from a corbaloc),
+// read by iorinfo and by omniORB's own catior: both must see the same IIOP version,
+// host, port, object key and alternate addresses.
 #include <gtest/gtest.h>
 
 #include <sstream>
@@ -43,7 +44,8 @@ CatiorView read_catior(const std::string& output) {
 
 struct OmniRow {
   std::string name;
-  std::vector<std::string> omni_refs_args;
+  bool by_genior;  // genior (type id, host, port, key), else omni_refs
+  std::vector<std::string> args;
   bool needs_ipv6;
 };
 void PrintTo(const OmniRow& row, std::ostream* out) { *out << row.name; }
@@ -52,7 +54,7 @@ class OmniOrbReference : public ::testing::TestWithParam<OmniRow> {};
 
 TEST_P(OmniOrbReference, ReadsAsCatiorReadsIt) {
   if (GetParam().needs_ipv6 && !testsupport::ipv6_loopback_available()) GTEST_SKIP() << "no IPv6 loopback (::1)";
-  const std::string text = orbtest::omni_refs(GetParam().omni_refs_args);
+  const std::string text = GetParam().by_genior ? orbtest::genior(GetParam().args) : orbtest::omni_refs(GetParam().args);
   const CatiorView catior = read_catior(orbtest::catior(text));
   ASSERT_FALSE(catior.host.empty()) << "catior found no IIOP profile in " << text;
 
@@ -73,18 +75,20 @@ TEST_P(OmniOrbReference, ReadsAsCatiorReadsIt) {
 INSTANTIATE_TEST_SUITE_P(
     MadeByOmniOrb, OmniOrbReference,
     ::testing::Values(
-        OmniRow{"PoaWithTwoEndpoints",
+        OmniRow{"PoaWithTwoEndpoints", false,
                 {"-ORBendPoint", "giop:tcp:127.0.0.1:0", "-ORBendPoint", "giop:tcp:127.0.0.1:0", "created", "key-1",
                  "IDL:Echo:1.0"},
                 false},
-        OmniRow{"PoaOnIpv6WithAnIpv4Alternate",
+        OmniRow{"PoaOnIpv6WithAnIpv4Alternate", false,
                 {"-ORBendPoint", "giop:tcp:[::1]:0", "-ORBendPoint", "giop:tcp:127.0.0.1:0", "created", "key-2",
                  "IDL:Echo:1.0"},
                 true},
-        OmniRow{"Iiop10WithoutComponents",
+        OmniRow{"Iiop10WithoutComponents", false,
                 {"-ORBmaxGIOPVersion", "1.0", "-ORBendPoint", "giop:tcp:127.0.0.1:0", "created", "k", "IDL:E:1.0"},
                 false},
-        OmniRow{"FromAnIpv6Corbaloc", {"reference", "corbaloc:iiop:1.2@[::1]:2000/GATComponent"}, false}),
+        OmniRow{"FromAnIpv6Corbaloc", false, {"reference", "corbaloc:iiop:1.2@[::1]:2000/GATComponent"}, false},
+        OmniRow{"GeniorWithIpv6HostAndBinaryKey", true, {"-x", "IDL:Thing:1.0", "::1", "4433", "0x00ff41"}, false},
+        OmniRow{"GeniorWithTextKey", true, {"IDL:Thing:1.0", "gat.example", "2809", "GATComponent"}, false}),
     [](const ::testing::TestParamInfo<OmniRow>& info) { return info.param.name; });
 
 }  // namespace
