@@ -2,8 +2,9 @@
 #   gat-test-clients      the programs and their manual pages (component "programs");
 #                         its run-time dependencies (omniORB's libraries for gatserver,
 #                         the C and C++ runtimes) come from dpkg-shlibdeps
-#   gat-test-clients-dev  the libraries orbcore and gatstubs, their headers, CMake
-#                         packages and pkg-config files, and the contract's IDL
+#   gat-test-clients-dev  the libraries orbcore (with its layers), gatstubs and
+#                         orbevents, their headers, CMake packages and pkg-config
+#                         files, and the contract's IDL
 #                         (component "dev")
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME gat-test-clients)
@@ -23,7 +24,7 @@ set(CPACK_COMPONENT_PROGRAMS_DESCRIPTION
     "GAT test clients, reference component and reference inspector\n"
     "tearclient and partclient run a tearing or partitioning analysis on a GAT component;\n"
     "gatserver is a reference GAT component on omniORB; iorinfo prints what an object\n"
-    "reference holds.")
+    "reference holds; eventclient pushes and pulls events through an event service.")
 
 set(CPACK_DEBIAN_DEV_PACKAGE_NAME gat-test-clients-dev)
 set(CPACK_DEBIAN_DEV_PACKAGE_SECTION libdevel)
@@ -31,8 +32,8 @@ set(CPACK_DEBIAN_DEV_PACKAGE_SECTION libdevel)
 set(CPACK_DEBIAN_DEV_PACKAGE_DEPENDS "libstdc++-dev")
 set(CPACK_COMPONENT_DEV_DESCRIPTION
     "GAT client ORB and contract library (development files)\n"
-    "orbcore, a CORBA client ORB (CDR, IOR, GIOP/IIOP), and gatstubs, the client proxies of\n"
-    "the GAT contract: static libraries, headers, CMake packages, pkg-config files and the\n"
-    "contract in OMG IDL.")
+    "orbcore, a CORBA client ORB (CDR, IOR, GIOP/IIOP), gatstubs, the client proxies of the\n"
+    "GAT contract, and orbevents, client proxies of the event service: static libraries,\n"
+    "headers, CMake packages, pkg-config files and the contract in OMG IDL.")
 
 include(CPack)

@@ -3,6 +3,9 @@
 #include <cstdio>
 #include <string>
 
+#include "orb/wire/encapsulation.h"
+#include "orb/wire/exceptions.h"
+
 namespace iorinfo {
 namespace {
 
@@ -92,7 +95,7 @@ void decode_body(const orb::TaggedComponent& component, Node& out) {
   const std::vector<unsigned char>& data = component.data;
   switch (component.tag) {
     case orb::TAG_ORB_TYPE: {
-      ORBistream in = orb::open_encapsulation(data.data(), data.size());
+      ORBistream in = orb::open_encapsulation(data.data(), data.size(), "");
       CORBA_ULong id = 0;
       in >> id;
       out.add("ORB type", orb_type(id));
@@ -111,7 +114,7 @@ void decode_body(const orb::TaggedComponent& component, Node& out) {
       return;
     }
     case TAG_ALTERNATE_IIOP_ADDRESS: {
-      ORBistream in = orb::open_encapsulation(data.data(), data.size());
+      ORBistream in = orb::open_encapsulation(data.data(), data.size(), "");
       const std::string host = in.read_string();
       CORBA_UShort port = 0;
       in >> port;
@@ -120,7 +123,7 @@ void decode_body(const orb::TaggedComponent& component, Node& out) {
       return;
     }
     case TAG_SSL_SEC_TRANS: {
-      ORBistream in = orb::open_encapsulation(data.data(), data.size());
+      ORBistream in = orb::open_encapsulation(data.data(), data.size(), "");
       CORBA_UShort supported = 0, required = 0, port = 0;
       in >> supported >> required >> port;
       out.add("TLS port", Node::number(port));
@@ -175,7 +178,7 @@ Node describe_component(const orb::TaggedComponent& component) {
 
 Node describe_component_list(const std::vector<unsigned char>& profile_body) {
   Node components = Node::list("component");
-  ORBistream in = orb::open_encapsulation(profile_body.data(), profile_body.size());
+  ORBistream in = orb::open_encapsulation(profile_body.data(), profile_body.size(), "");
   CORBA_ULong count = 0;
   in >> count;
   if (!in.check_length(count, 8)) {
@@ -186,15 +189,7 @@ Node describe_component_list(const std::vector<unsigned char>& profile_body) {
   for (CORBA_ULong i = 0; i < count; ++i) {
     orb::TaggedComponent component;
     in >> component.tag;
-    CORBA_ULong length = 0;
-    in >> length;
-    if (!in.check_length(length, 1)) {
-      throw CORBA_MARSHAL("component " + std::to_string(i + 1) + ": " + std::to_string(length) +
-                          " octets announced at offset " + std::to_string(in.position() - 4) + ", " +
-                          std::to_string(in.remaining()) + " remain");
-    }
-    component.data.resize(length);
-    in.read_octets(component.data.data(), length);
+    component.data = orb::read_octet_sequence(in);
     components.append(describe_component(component));
   }
   return components;

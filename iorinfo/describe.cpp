@@ -35,11 +35,12 @@ void add_iiop_details(Node& node, const orb::IiopProfile& iiop) {
   }
 }
 
-Node describe_profile(const orb::TaggedProfile& profile, const orb::IiopProfile* iiop) {
+Node describe_profile(const orb::TaggedProfile& profile) {
   Node node = Node::object();
-  add_tag(node, profile.tag, profile_tag_name(profile.tag), profile.data.size());
-  if (iiop != nullptr) {
-    add_iiop_details(node, *iiop);
+  // An IIOP profile is kept decoded; its length is that of its encapsulation again.
+  add_tag(node, profile.tag, profile_tag_name(profile.tag), profile.encapsulation().size());
+  if (profile.iiop) {
+    add_iiop_details(node, *profile.iiop);
   } else if (profile.tag == orb::TAG_MULTIPLE_COMPONENTS) {
     // The ORB never reads this profile, so a broken one is reported, not refused.
     try {
@@ -85,12 +86,7 @@ Node describe_ior(const orb::Ior& ior) {
   node.add("type id", Node::string(ior.type_id));
   node.add("nil", Node::boolean(ior.is_nil()));
   Node& profiles = node.add("profiles", Node::list("profile"));
-  // orbcore decodes every IIOP profile, in order; pair them with their tagged form.
-  std::size_t next_iiop = 0;
-  for (const orb::TaggedProfile& profile : ior.profiles) {
-    const bool iiop = profile.tag == orb::TAG_INTERNET_IOP && next_iiop < ior.iiop.size();
-    profiles.append(describe_profile(profile, iiop ? &ior.iiop[next_iiop++] : nullptr));
-  }
+  for (const orb::TaggedProfile& profile : ior.profiles) profiles.append(describe_profile(profile));
   return node;
 }
 

@@ -86,9 +86,10 @@ std::string Ipv6Component::naming_port_;
 TEST_F(Ipv6Component, ListensThereAndItsReferenceCarriesTheAddress) {
   EXPECT_NE(port(), "") << testsupport::read_file(folder_->file("server.out"));
   const orb::Ior ior = orb::parse_ior_string(published());
-  ASSERT_EQ(ior.iiop.size(), 1u);
-  EXPECT_EQ(ior.iiop[0].host, "::1");
-  EXPECT_EQ(std::to_string(ior.iiop[0].port), port());
+  const orb::IiopProfile* iiop = ior.first_iiop();
+  ASSERT_NE(iiop, nullptr);
+  EXPECT_EQ(iiop->host, "::1");
+  EXPECT_EQ(std::to_string(iiop->port), port());
 }
 
 struct Ipv6Row {

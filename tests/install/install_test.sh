@@ -14,12 +14,15 @@ fail() {
 }
 
 cmake --install "$build" --prefix "$stage" > "$work/install.log" || fail "cmake --install failed: $(cat "$work/install.log")"
-for path in bin/tearclient bin/partclient bin/gatserver bin/iorinfo \
-  include/gat/orb/corba.h include/gat/gatstubs/gat.h \
+for path in bin/tearclient bin/partclient bin/gatserver bin/iorinfo bin/eventclient \
+  include/gat/orb/corba.h include/gat/gatstubs/gat.h include/gat/events/events.h \
   "$libdir/liborbcore.a" "$libdir/liborbtransport.a" "$libdir/liborbwire.a" "$libdir/libgatstubs.a" \
-  "$libdir/cmake/orbcore/orbcoreConfig.cmake" "$libdir/cmake/gatstubs/gatstubsConfig.cmake" \
-  "$libdir/pkgconfig/orbcore.pc" "$libdir/pkgconfig/gatstubs.pc" share/idl/gat/gat.idl; do
+  "$libdir/liborbevents.a" share/idl/gat/gat.idl; do
   [ -e "$stage/$path" ] || fail "$path was not installed"
+done
+for package in orbcore gatstubs orbevents; do
+  [ -e "$stage/$libdir/cmake/$package/${package}Config.cmake" ] || fail "no CMake package $package"
+  PKG_CONFIG_PATH="$stage/$libdir/pkgconfig" pkg-config --exists "$package" || fail "pkg-config knows no $package"
 done
 for program in "$stage"/bin/*; do
   name=$(basename "$program")

@@ -29,11 +29,11 @@ has() {
     grep -qx "./$path" "$work/contents" || fail "$(basename "$package") lacks /$path"
   done
 }
-has "$programs" usr/bin/tearclient usr/bin/partclient usr/bin/gatserver usr/bin/iorinfo \
+has "$programs" usr/bin/tearclient usr/bin/partclient usr/bin/gatserver usr/bin/iorinfo usr/bin/eventclient \
   usr/share/man/man1/tearclient.1 usr/share/man/man1/partclient.1 usr/share/man/man1/gatserver.1 \
-  usr/share/man/man1/iorinfo.1
+  usr/share/man/man1/iorinfo.1 usr/share/man/man1/eventclient.1
 has "$dev" usr/include/gat/orb/corba.h usr/include/gat/gatstubs/gat.h usr/lib/liborbcore.a usr/lib/liborbtransport.a usr/lib/liborbwire.a \
-  usr/lib/libgatstubs.a \
+  usr/lib/libgatstubs.a usr/lib/liborbevents.a usr/include/gat/events/events.h usr/lib/pkgconfig/orbevents.pc \
   usr/lib/cmake/orbcore/orbcoreConfig.cmake usr/lib/cmake/gatstubs/gatstubsConfig.cmake \
   usr/lib/pkgconfig/orbcore.pc usr/lib/pkgconfig/gatstubs.pc usr/share/idl/gat/gat.idl
 if dpkg-deb -c "$programs" | grep -q "usr/include\|\.a$"; then fail "the programs' package carries development files"; fi

@@ -34,7 +34,7 @@ std::string ior_with_components(const std::vector<orb::TaggedComponent>& compone
   profile.components = components;
   orb::Ior ior;
   ior.type_id = "IDL:Thing:1.0";
-  ior.profiles.push_back(orb::encode_iiop_profile(profile));
+  ior.profiles.push_back(orb::TaggedProfile::of(profile));
   return orb::to_ior_string(ior);
 }
 
@@ -130,13 +130,13 @@ INSTANTIATE_TEST_SUITE_P(Components, KnownComponent, ::testing::ValuesIn(compone
 TEST(OtherProfiles, MultipleComponentsAreDecodedAndUnknownProfilesShownByTagAndLength) {
   orb::Ior ior;
   ior.type_id = "IDL:Thing:1.0";
-  ior.profiles.push_back({orb::TAG_MULTIPLE_COMPONENTS, encapsulation([](ORBostream& o) {
-                            o << CORBA_ULong(1) << CORBA_ULong(orb::TAG_ORB_TYPE) << CORBA_ULong(8);
-                            const std::vector<unsigned char> body =
-                                encapsulation([](ORBostream& inner) { inner << CORBA_ULong(0x41424300); });
-                            o.write_octets(body.data(), static_cast<CORBA_ULong>(body.size()));
-                          })});
-  ior.profiles.push_back({0x7777, {9, 9, 9, 9, 9}});
+  const std::vector<unsigned char> components = encapsulation([](ORBostream& o) {
+    o << CORBA_ULong(1) << CORBA_ULong(orb::TAG_ORB_TYPE) << CORBA_ULong(8);
+    const std::vector<unsigned char> body = encapsulation([](ORBostream& inner) { inner << CORBA_ULong(0x41424300); });
+    o.write_octets(body.data(), static_cast<CORBA_ULong>(body.size()));
+  });
+  ior.profiles.push_back({orb::TAG_MULTIPLE_COMPONENTS, components, std::nullopt});
+  ior.profiles.push_back({0x7777, {9, 9, 9, 9, 9}, std::nullopt});
   const Node report = iorinfo::describe_reference(orb::to_ior_string(ior));
   EXPECT_EQ(shown_at(report, {"profiles", "1", "name"}), "TAG_MULTIPLE_COMPONENTS");
   EXPECT_EQ(shown_at(report, {"profiles", "1", "components", "1", "ORB type"}), "0x41424300 (vendor tag \"ABC\")");
