@@ -28,8 +28,9 @@ set(CPACK_COMPONENT_PROGRAMS_DESCRIPTION
 
 set(CPACK_DEBIAN_DEV_PACKAGE_NAME gat-test-clients-dev)
 set(CPACK_DEBIAN_DEV_PACKAGE_SECTION libdevel)
-# Static libraries: what a consumer links them with is the C++ toolchain itself.
-set(CPACK_DEBIAN_DEV_PACKAGE_DEPENDS "libstdc++-dev")
+# Static libraries: a consumer links them with the C++ toolchain and OpenSSL (the
+# ORB's TLS transport).
+set(CPACK_DEBIAN_DEV_PACKAGE_DEPENDS "libstdc++-dev, libssl-dev")
 set(CPACK_COMPONENT_DEV_DESCRIPTION
     "GAT client ORB and contract library (development files)\n"
     "orbcore, a CORBA client ORB (CDR, IOR, GIOP/IIOP), gatstubs, the client proxies of the\n"

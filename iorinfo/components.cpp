@@ -5,6 +5,7 @@
 
 #include "orb/wire/encapsulation.h"
 #include "orb/wire/exceptions.h"
+#include "orb/wire/ssl_component.h"
 
 namespace iorinfo {
 namespace {
@@ -29,7 +30,7 @@ constexpr Named component_tags[] = {
     {5, "TAG_COMPLETE_OBJECT_KEY"},
     {6, "TAG_ENDPOINT_ID_POSITION"},
     {12, "TAG_LOCATION_POLICY"},
-    {TAG_SSL_SEC_TRANS, "TAG_SSL_SEC_TRANS"},
+    {orb::TAG_SSL_SEC_TRANS, "TAG_SSL_SEC_TRANS"},
     {25, "TAG_JAVA_CODEBASE"},
     {33, "TAG_CSI_SEC_MECH_LIST"},
     {34, "TAG_NULL_TAG"},
@@ -42,13 +43,6 @@ constexpr Named code_set_names[] = {
     {orb::CODESET_UTF_16, "UTF-16"},
     {0x00010100, "UCS-2 level 1"},
     {0x00010106, "UCS-4"},
-};
-
-// Association options (CORBA Security), the bits of the SSL component's two masks.
-constexpr const char* association_options[] = {
-    "NoProtection",     "Integrity",        "Confidentiality",     "DetectReplay",
-    "DetectMisordering", "EstablishTrustInTarget", "EstablishTrustInClient", "NoDelegation",
-    "SimpleDelegation", "CompositeDelegation", "IdentityAssertion", "DelegationByClient",
 };
 
 template <std::size_t N>
@@ -65,17 +59,8 @@ std::string hex32(CORBA_ULong value) {
   return text;
 }
 
-Node association_mask(CORBA_UShort mask) {
-  std::string shown = hex32(mask).replace(2, 4, "");  // 0x0066
-  const char* separator = " ";
-  for (unsigned bit = 0; bit < std::size(association_options); ++bit) {
-    if (mask & (1u << bit)) {
-      shown += separator;
-      shown += association_options[bit];
-      separator = ", ";
-    }
-  }
-  return Node::number(mask, shown);
+Node association_options(std::uint16_t mask) {
+  return Node::number(mask, hex32(mask).replace(2, 4, "") + " " + orb::association_options_text(mask));
 }
 
 // An ORB type is registered per vendor; its first three octets often spell the
@@ -122,13 +107,11 @@ void decode_body(const orb::TaggedComponent& component, Node& out) {
       out.add("port", Node::number(port));
       return;
     }
-    case TAG_SSL_SEC_TRANS: {
-      ORBistream in = orb::open_encapsulation(data.data(), data.size(), "");
-      CORBA_UShort supported = 0, required = 0, port = 0;
-      in >> supported >> required >> port;
-      out.add("TLS port", Node::number(port));
-      out.add("target supports", association_mask(supported));
-      out.add("target requires", association_mask(required));
+    case orb::TAG_SSL_SEC_TRANS: {
+      const orb::SslTransport ssl = orb::decode_ssl_transport(data.data(), data.size());
+      out.add("TLS port", Node::number(ssl.port));
+      out.add("target supports", association_options(ssl.target_supports));
+      out.add("target requires", association_options(ssl.target_requires));
       return;
     }
     default:

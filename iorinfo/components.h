@@ -6,10 +6,12 @@
 //   TAG_CODE_SETS              native and conversion code sets for char and wchar
 //   TAG_ALTERNATE_IIOP_ADDRESS another host and port of the same object
 //   TAG_SSL_SEC_TRANS          the TLS port and the association options the target
-//                              supports and requires
+//                              supports and requires (orbwire's decoder)
 //
 // A body that does not decode is described with an "error" member naming what is
-// wrong: the ORB ignores such a component, so it does not make the reference bad.
+// wrong: the ORB does not read such a component, so it does not make the reference
+// bad. The ORB does read code sets and TLS components, and refuses a reference whose
+// ones are broken; so does iorinfo.
 #pragma once
 
 #include <vector>
@@ -20,7 +22,6 @@
 namespace iorinfo {
 
 constexpr CORBA_ULong TAG_ALTERNATE_IIOP_ADDRESS = 3;
-constexpr CORBA_ULong TAG_SSL_SEC_TRANS = 20;
 
 // The standard name of a profile or component tag, or "" for one we do not know.
 const char* profile_tag_name(CORBA_ULong tag);

@@ -58,7 +58,7 @@ Node describe_address(const orb::CorbalocAddress& address) {
     node.add("protocol", Node::string("rir"));
     return node;
   }
-  node.add("protocol", Node::string("iiop"));
+  node.add("protocol", Node::string(address.tls ? "ssliop" : "iiop"));
   node.add("IIOP version", Node::string(version_text(address.major, address.minor)));
   node.add("host", Node::string(address.host));
   node.add("port", Node::number(address.port));

@@ -11,6 +11,7 @@
 #include "iorinfo/components.h"
 #include "node_path.h"
 #include "orb/wire/exceptions.h"
+#include "orb/wire/ssl_component.h"
 
 namespace iorinfo_test {
 namespace {
@@ -107,20 +108,20 @@ std::vector<ComponentRow> component_rows() {
   rows.push_back(row("AlternateIpv6Address", iorinfo::TAG_ALTERNATE_IIOP_ADDRESS,
                      encapsulation([](ORBostream& o) { o << "::1" << CORBA_UShort(4433); }),
                      {{"name", "TAG_ALTERNATE_IIOP_ADDRESS"}, {"host", "::1"}, {"port", "4433"}}));
-  rows.push_back(row("TlsPortAndOptions", iorinfo::TAG_SSL_SEC_TRANS, encapsulation([](ORBostream& o) {
+  rows.push_back(row("TlsPortAndOptions", orb::TAG_SSL_SEC_TRANS, encapsulation([](ORBostream& o) {
                        o << CORBA_UShort(0x66) << CORBA_UShort(0x06) << CORBA_UShort(50443);
                      }),
                      {{"name", "TAG_SSL_SEC_TRANS"},
                       {"TLS port", "50443"},
-                      {"target supports", "0x0066 Integrity, Confidentiality, EstablishTrustInTarget, "
+                      {"target supports", "0x0066 Integrity|Confidentiality|EstablishTrustInTarget|"
                                           "EstablishTrustInClient"},
-                      {"target requires", "0x0006 Integrity, Confidentiality"}}));
+                      {"target requires", "0x0006 Integrity|Confidentiality"}}));
   rows.push_back(row("UnknownByTagAndLength", 0x4f4f4f01, {1, 2, 3}, {{"name", "unknown"}}));
   rows.push_back(row("NamedButNotDecoded", 33, {1, 0, 0, 0}, {{"name", "TAG_CSI_SEC_MECH_LIST"}}));
-  // The ORB ignores components, so a broken one is reported, not refused.
-  rows.push_back(row("BrokenTlsComponent", iorinfo::TAG_SSL_SEC_TRANS,
-                     encapsulation([](ORBostream& o) { o << CORBA_UShort(2); }),
-                     {{"error", "reading unsigned short at offset 4: 2 bytes needed, 0 remain"}}));
+  // The ORB does not read this one, so a broken one is reported, not refused.
+  rows.push_back(row("BrokenAlternateAddress", iorinfo::TAG_ALTERNATE_IIOP_ADDRESS,
+                     encapsulation([](ORBostream& o) { o << CORBA_ULong(100); }),
+                     {{"error", "string length 100 at offset 4 exceeds the 0 bytes that remain"}}));
   return rows;
 }
 
@@ -197,6 +198,10 @@ INSTANTIATE_TEST_SUITE_P(
         BadRow{"TruncatedTypeId", "IOR:00000000000000ff", "string length 255 at offset 4"},
         BadRow{"ProfileCountTooLarge", "IOR:0000000000000001000000007fffffff", "profiles announced at offset 12"},
         BadRow{"CorbalocBadPort", "corbaloc::host:99999/k", "99999"},
+        // Unlike other components, the ORB reads this one and refuses it broken.
+        BadRow{"BrokenTlsComponent",
+               ior_with_components({{orb::TAG_SSL_SEC_TRANS, encapsulation([](ORBostream& o) { o << CORBA_UShort(2); })}}),
+               "component 1 (SSL transport): target_requires: reading unsigned short at offset 4"},
         BadRow{"CorbalocUnclosedIpv6", "corbaloc:iiop:[::1:2809/k", "corbaloc"}),
     [](const ::testing::TestParamInfo<BadRow>& info) { return info.param.name; });
 

@@ -2,11 +2,14 @@
 // forms, gatserver's own references on IPv4 and IPv6, and how it refuses.
 #include <gtest/gtest.h>
 
+#include <memory>
+#include <sstream>
 #include <string>
 #include <vector>
 
 #include "loopback.h"
 #include "process.h"
+#include "tls_certificates.h"
 
 using namespace std::chrono_literals;
 
@@ -22,22 +25,35 @@ testsupport::ProgramResult iorinfo(const std::vector<std::string>& args, const s
   return testsupport::run_program({"/bin/sh", "-c", command + " < '" + stdin_file + "'"}, "/", 20s);
 }
 
-// gatserver on `host`, its published reference and the "listening on" line.
+// gatserver on `host`, its published reference and what it printed ("listening on").
 struct PublishedReference {
   std::string reference;
-  std::string listening;
+  std::string output;
 };
 
 PublishedReference gatserver_reference(const testsupport::TempDir& dir, const std::string& host,
-                                       std::unique_ptr<testsupport::ServerProcess>& server) {
-  server = std::make_unique<testsupport::ServerProcess>(
-      std::vector<std::string>{GATSERVER_PATH, "--host", host, "--trader", "Trader.txt"}, dir.path(),
-      dir.file("server.out"));
+                                       std::unique_ptr<testsupport::ServerProcess>& server,
+                                       const std::vector<std::string>& extra_args = {}) {
+  std::vector<std::string> argv{GATSERVER_PATH, "--host", host, "--trader", "Trader.txt"};
+  argv.insert(argv.end(), extra_args.begin(), extra_args.end());
+  server = std::make_unique<testsupport::ServerProcess>(argv, dir.path(), dir.file("server.out"));
   if (!testsupport::wait_for_file(dir.file("Trader.txt"))) return {};
   std::string text = testsupport::read_file(dir.file("Trader.txt"));
-  text = text.substr(0, text.find_first_of(" \n"));
-  const std::string out = testsupport::read_file(dir.file("server.out"));
-  return {text, out.substr(0, out.find('\n'))};
+  return {text.substr(0, text.find_first_of(" \n")), testsupport::read_file(dir.file("server.out"))};
+}
+
+// The port of the line "gatserver: listening on HOST:PORT<suffix>".
+std::string listening_port(const std::string& output, const std::string& suffix) {
+  std::istringstream lines(output);
+  for (std::string line; std::getline(lines, line);) {
+    if (line.rfind("gatserver: listening on ", 0) != 0 || line.size() < suffix.size() ||
+        line.compare(line.size() - suffix.size(), suffix.size(), suffix) != 0) {
+      continue;
+    }
+    const std::string endpoint = line.substr(0, line.size() - suffix.size());
+    return endpoint.substr(endpoint.rfind(':') + 1);
+  }
+  return "";
 }
 
 class GatserverReference : public ::testing::TestWithParam<std::string> {};
@@ -58,9 +74,10 @@ TEST_P(GatserverReference, HostAndPortAreWhereItListens) {
 
   const testsupport::ProgramResult json = iorinfo({"--json", published.reference});
   ASSERT_EQ(json.exit_status, 0) << json.err;
-  const std::string port = published.listening.substr(published.listening.rfind(':') + 1);
+  const std::string port = listening_port(published.output, "");
+  ASSERT_NE(port, "") << published.output;
   EXPECT_NE(json.out.find("\"host\": \"" + host + "\",\n"), std::string::npos) << json.out;
-  EXPECT_NE(json.out.find("\"port\": " + port + ",\n"), std::string::npos) << published.listening << json.out;
+  EXPECT_NE(json.out.find("\"port\": " + port + ",\n"), std::string::npos) << published.output << json.out;
   EXPECT_NE(json.out.find("\"name\": \"TAG_CODE_SETS\""), std::string::npos) << json.out;
 }
 
@@ -68,6 +85,24 @@ INSTANTIATE_TEST_SUITE_P(OnBothLoopbacks, GatserverReference, ::testing::Values(
                          [](const ::testing::TestParamInfo<std::string>& info) {
                            return info.param == "::1" ? std::string("Ipv6") : std::string("Ipv4");
                          });
+
+TEST(GatserverTlsReference, ItsSslComponentNamesTheTlsPortItListensOn) {
+  const testsupport::TlsCertificates certificates;
+  testsupport::TempDir dir;
+  std::unique_ptr<testsupport::ServerProcess> server;
+  const PublishedReference published =
+      gatserver_reference(dir, "127.0.0.1", server,
+                          {"--tls-cert", certificates.server().certificate, "--tls-key", certificates.server().key,
+                           "--tls-ca", certificates.ca()});
+  ASSERT_FALSE(published.reference.empty()) << testsupport::read_file(dir.file("server.out"));
+  const std::string tls_port = listening_port(published.output, " (TLS)");
+  ASSERT_NE(tls_port, "") << published.output;
+
+  const testsupport::ProgramResult r = iorinfo({published.reference});
+  ASSERT_EQ(r.exit_status, 0) << r.err;
+  EXPECT_NE(r.out.find("          name: TAG_SSL_SEC_TRANS\n"), std::string::npos) << r.out;
+  EXPECT_NE(r.out.find("          TLS port: " + tls_port + "\n"), std::string::npos) << r.out;
+}
 
 TEST(Program, SeveralReferencesAreNumberedInOrder) {
   const testsupport::ProgramResult r = iorinfo({"corbaloc::a.example/k", "corbaname::b.example#n"});
