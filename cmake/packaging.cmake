@@ -23,7 +23,8 @@ set(CPACK_DEBIAN_PROGRAMS_PACKAGE_SHLIBDEPS ON)
 set(CPACK_COMPONENT_PROGRAMS_DESCRIPTION
     "GAT test clients, reference component and reference inspector\n"
     "tearclient and partclient run a tearing or partitioning analysis on a GAT component;\n"
-    "gatserver is a reference GAT component on omniORB; iorinfo prints what an object\n"
+    "gatserver is a reference GAT component on omniORB; gatcheck checks a component against\n"
+    "the contract; iorinfo prints what an object\n"
     "reference holds; eventclient pushes and pulls events through an event service.")
 
 set(CPACK_DEBIAN_DEV_PACKAGE_NAME gat-test-clients-dev)

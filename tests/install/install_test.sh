@@ -14,7 +14,7 @@ fail() {
 }
 
 cmake --install "$build" --prefix "$stage" > "$work/install.log" || fail "cmake --install failed: $(cat "$work/install.log")"
-for path in bin/tearclient bin/partclient bin/gatserver bin/iorinfo bin/eventclient \
+for path in bin/tearclient bin/partclient bin/gatserver bin/iorinfo bin/eventclient bin/gatcheck \
   include/gat/orb/corba.h include/gat/gatstubs/gat.h include/gat/events/events.h \
   "$libdir/liborbcore.a" "$libdir/liborbtransport.a" "$libdir/liborbwire.a" "$libdir/libgatstubs.a" \
   "$libdir/liborbevents.a" share/idl/gat/gat.idl; do

@@ -30,7 +30,7 @@ has() {
   done
 }
 has "$programs" usr/bin/tearclient usr/bin/partclient usr/bin/gatserver usr/bin/iorinfo usr/bin/eventclient \
-  usr/share/man/man1/tearclient.1 usr/share/man/man1/partclient.1 usr/share/man/man1/gatserver.1 \
+  usr/bin/gatcheck usr/share/man/man1/gatcheck.1 usr/share/man/man1/tearclient.1 usr/share/man/man1/partclient.1 usr/share/man/man1/gatserver.1 \
   usr/share/man/man1/iorinfo.1 usr/share/man/man1/eventclient.1
 has "$dev" usr/include/gat/orb/corba.h usr/include/gat/gatstubs/gat.h usr/lib/liborbcore.a usr/lib/liborbtransport.a usr/lib/liborbwire.a \
   usr/lib/libgatstubs.a usr/lib/liborbevents.a usr/include/gat/events/events.h usr/lib/pkgconfig/orbevents.pc \
