@@ -110,11 +110,12 @@ TEST_F(Narrowing, RepeatedIntoOneHolderKeepsTheCounts) {
   for (const char* object : {"ICapeNumericTearing", "AnalysisTypedTearing"}) {
     SCOPED_TRACE(object);
     ICapeNumericAnalysis_var analysis = create_analysis(object);
-    const CORBA_Object* analysis_part = analysis.in();
+    ASSERT_FALSE(CORBA::is_nil(analysis.in()));
+    const CORBA_Object* analysis_part = &object_part(analysis);
     const CORBA_ULong before = analysis_part->_ref_count();
     ICapeNumericTearing_var tearing = ICapeNumericTearing::_narrow(analysis.in());
     ASSERT_FALSE(CORBA::is_nil(tearing.in()));
-    const CORBA_Object* tearing_part = tearing.in();
+    const CORBA_Object* tearing_part = &object_part(tearing);
     const CORBA_ULong tearing_count = tearing_part->_ref_count();
     const CORBA_ULong analysis_count = analysis_part->_ref_count();
 
