@@ -27,14 +27,16 @@ std::map<std::string, Latency> CallJournal::latencies() const {
     for (const CallRecord& r : records_) times[r.operation].push_back(r.microseconds);
   }
   std::map<std::string, Latency> result;
-  for (auto& [operation, samples] : times) {
+  for (auto& entry : times) {
+    // A named reference, not a structured binding: C++17 lets no lambda capture one.
+    std::vector<double>& samples = entry.second;
     std::sort(samples.begin(), samples.end());
     // Nearest rank: the smallest sample at or above the given share of all samples.
     auto rank = [&](double share) {
       const auto index = static_cast<std::size_t>(std::ceil(share * static_cast<double>(samples.size()))) - 1;
       return samples[std::min(index, samples.size() - 1)];
     };
-    result[operation] = Latency{samples.size(), rank(0.5), rank(0.99)};
+    result[entry.first] = Latency{samples.size(), rank(0.5), rank(0.99)};
   }
   return result;
 }
