@@ -22,6 +22,7 @@
 #include "fuzz/seeds/any_seeds.h"
 #include "fuzz/seeds/gat_session.h"
 #include "fuzz/seeds/seed_script.h"
+#include "orb/wire/exceptions.h"
 #include "orb/wire/ior.h"
 #include "process.h"
 #include "tls_certificates.h"
