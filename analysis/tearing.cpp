@@ -270,4 +270,10 @@ TearingResult tear(const std::vector<Stream>& streams, const UnitGraph& graph, c
   return FlowsheetTearing(streams, graph, partitioning, options).run();
 }
 
+TearingResult tear(const std::vector<Stream>& streams, const TearingOptions& options) {
+  const UnitGraph graph(streams);
+  const Partitioning partitioning(graph);
+  return tear(streams, graph, partitioning, options);
+}
+
 }  // namespace gat

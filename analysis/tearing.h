@@ -62,4 +62,8 @@ struct TearingResult {
 TearingResult tear(const std::vector<Stream>& streams, const UnitGraph& graph, const Partitioning& partitioning,
                    const TearingOptions& options = {});
 
+// The same for a flowsheet given only by its streams: builds the unit graph and its
+// partitioning first. For callers that do not keep those for anything else.
+TearingResult tear(const std::vector<Stream>& streams, const TearingOptions& options = {});
+
 }  // namespace gat

@@ -160,11 +160,9 @@ double torn_weight(const std::vector<gat::Stream>& streams, const std::set<std::
 }
 
 Optimum optimum_tear_weight(const std::vector<gat::Stream>& streams, std::chrono::milliseconds budget) {
-  const gat::UnitGraph graph(streams);
-  const gat::Partitioning partitioning(graph);
   gat::TearingOptions options;
   options.time_budget = budget;
-  const gat::TearingResult result = gat::tear(streams, graph, partitioning, options);
+  const gat::TearingResult result = gat::tear(streams, options);
   return Optimum{result.total_weight, result.proven_minimal};
 }
 

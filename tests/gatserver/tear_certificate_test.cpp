@@ -20,11 +20,7 @@ using flowsheets::torn;
 using gat::Stream;
 using gat::StreamId;
 
-gat::TearingResult tear(const std::vector<Stream>& streams) {
-  const gat::UnitGraph graph(streams);
-  const gat::Partitioning partitioning(graph);
-  return gat::tear(streams, graph, partitioning);
-}
+using gat::tear;
 
 struct Shape {
   std::string name;

@@ -22,11 +22,7 @@ using flowsheets::torn;
 using gat::Stream;
 using gat::StreamId;
 
-gat::TearingResult tear(const std::vector<Stream>& streams, gat::TearingOptions options = {}) {
-  const gat::UnitGraph graph(streams);
-  const gat::Partitioning partitioning(graph);
-  return gat::tear(streams, graph, partitioning, options);
-}
+using gat::tear;
 
 // No time for the integer programs: the heuristic's tear set, with whatever the
 // cheap first bound proves.
