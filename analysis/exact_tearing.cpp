@@ -122,6 +122,7 @@ class HittingSetLoop {
       std::vector<char> torn(problem_.arcs.size(), 0);
       for (std::size_t a = 0; a < x.size(); ++a) torn[a] = usable_[a] && x[a] >= 0.5;
       complete_and_consider(torn);
+      tear_largest_first(x);
       for (auto& cycle : search_.light_cycles(x, 1 - 1e-6, cycles_per_round(), deadline_)) {
         family_.add(std::move(cycle));
       }
@@ -182,6 +183,32 @@ class HittingSetLoop {
       if (!relaxation.solve(seconds_left(), Simplex::primal)) break;
       dive(relaxation, seed);
     }
+  }
+
+  // A tear set from a solution of the relaxation that may still miss cycles: the
+  // free arcs in order of falling x, as few of the first as tear everything
+  // (found by bisection: more of them never leave more cycles), then polished
+  // like the rounded ones, which puts back the tears not needed.
+  void tear_largest_first(const std::vector<double>& x) {
+    std::vector<std::int32_t> order;
+    for (std::size_t a = 0; a < x.size(); ++a) {
+      if (usable_[a]) order.push_back(static_cast<std::int32_t>(a));
+    }
+    std::stable_sort(order.begin(), order.end(), [&](std::int32_t a, std::int32_t b) {
+      return x[static_cast<std::size_t>(a)] > x[static_cast<std::size_t>(b)];
+    });
+    const auto first = [&](std::size_t count) {
+      std::vector<char> torn(problem_.arcs.size(), 0);
+      for (std::size_t i = 0; i < count; ++i) torn[static_cast<std::size_t>(order[i])] = 1;
+      return torn;
+    };
+    std::size_t low = 0, high = order.size();  // first(high) tears everything
+    while (low < high) {
+      const std::size_t middle = (low + high) / 2;
+      if (leaves_no_cycle(problem_, first(middle))) high = middle; else low = middle + 1;
+    }
+    std::vector<char> torn = first(high);
+    complete_and_consider(torn);
   }
 
   // Adds back arcs to `torn` until it tears every cycle, improves it by local

@@ -13,9 +13,10 @@
 // deadline. Before the first integer program a packing of cycles gives a cheap
 // bound, which already closes easy subproblems, and the linear relaxation over
 // all cycles is solved by separation (cycle_relaxation.h): its cycles seed the
-// family, the bound its duals prove raises the bound, and its rounded solutions
-// and dives from its optimum (forcing the largest x torn, step by step; a few,
-// breaking ties differently) give tear sets. On the benchmark digraphs the tear
+// family, the bound its duals prove raises the bound, and its solutions, rounded
+// (at one half, and as the fewest largest x that tear everything), and dives from
+// its optimum (forcing the largest x torn, step by step; a few, breaking ties
+// differently) give tear sets. On the benchmark digraphs the tear
 // weight mostly meets the relaxation's bound, so these tear sets often end the
 // search before any integer program.
 // Costs come from TearCosts, so the comparison is exact. When no proof comes in
