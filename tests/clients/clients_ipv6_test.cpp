@@ -40,6 +40,7 @@ class Ipv6Component : public ::testing::Test {
     }
     server_ = std::make_unique<testsupport::ServerProcess>(server, folder_->path(), folder_->file("server.out"));
     testsupport::wait_for_file(folder_->file("published.txt"));
+    testsupport::wait_for_line(folder_->file("server.out"), "gatserver: listening on [::1]:");
   }
   static void TearDownTestSuite() {
     server_.reset();

@@ -22,6 +22,7 @@ RunningServer::RunningServer(const std::vector<std::string>& extra_args) {
   if (!testsupport::wait_for_file(folder_.file("Trader.txt"))) {
     throw std::runtime_error("gatserver published no reference; it said:\n" + output());
   }
+  testsupport::wait_for_line(folder_.file("server.out"), "gatserver: listening on ");
   CORBA::Object_var object = client_orb()->string_to_object(reference().c_str());
   component_ = ICapeNumericGATComponent::_narrow(object);
 }

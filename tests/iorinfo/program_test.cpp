@@ -38,6 +38,7 @@ PublishedReference gatserver_reference(const testsupport::TempDir& dir, const st
   argv.insert(argv.end(), extra_args.begin(), extra_args.end());
   server = std::make_unique<testsupport::ServerProcess>(argv, dir.path(), dir.file("server.out"));
   if (!testsupport::wait_for_file(dir.file("Trader.txt"))) return {};
+  testsupport::wait_for_line(dir.file("server.out"), "gatserver: listening on ");
   std::string text = testsupport::read_file(dir.file("Trader.txt"));
   return {text.substr(0, text.find_first_of(" \n")), testsupport::read_file(dir.file("server.out"))};
 }

@@ -189,6 +189,18 @@ bool wait_for_file(const std::string& path, std::chrono::milliseconds limit) {
   return false;
 }
 
+bool wait_for_line(const std::string& path, const std::string& prefix, std::chrono::milliseconds limit) {
+  const auto deadline = Clock::now() + limit;
+  for (;;) {
+    const std::string text = read_file(path);
+    for (std::size_t at = 0; (at = text.find(prefix, at)) != std::string::npos; at += prefix.size()) {
+      if ((at == 0 || text[at - 1] == '\n') && text.find('\n', at) != std::string::npos) return true;
+    }
+    if (Clock::now() >= deadline) return false;
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+}
+
 std::string read_file(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
   std::ostringstream s;

@@ -67,6 +67,12 @@ class ServerProcess {
 
 // Waits until `path` exists and is not empty, or the limit passes; false on timeout.
 bool wait_for_file(const std::string& path, std::chrono::milliseconds limit = std::chrono::seconds(10));
+// Waits until `path` holds a whole line (ended by a newline) that starts with
+// `prefix`, or the limit passes; false on timeout. For what a server prints after
+// the file a test waited for: gatserver writes its "listening on" lines only once
+// its reference is published.
+bool wait_for_line(const std::string& path, const std::string& prefix,
+                   std::chrono::milliseconds limit = std::chrono::seconds(10));
 std::string read_file(const std::string& path);
 void write_file(const std::string& path, const std::string& content);
 bool file_exists(const std::string& path);
