@@ -78,6 +78,15 @@ double CycleRelaxation::proven_bound() const {
   return bound;
 }
 
+std::vector<std::size_t> CycleRelaxation::supporting_cycles() const {
+  const double* dual = Clp_getRowPrice(model_->simplex.get());
+  std::vector<std::size_t> out;
+  for (std::size_t row = 0; row < rows_.size(); ++row) {
+    if (dual[row] > 1e-9) out.push_back(row);
+  }
+  return out;
+}
+
 std::vector<double> CycleRelaxation::solution() const {
   const double* x = Clp_getColSolution(model_->simplex.get());
   return std::vector<double>(x, x + usable_.size());

@@ -37,6 +37,9 @@ class CycleRelaxation {
   // max(0, y on the arc - cost), below the cost of every x of the relaxation by
   // weak duality (x <= 1).
   double proven_bound() const;
+  // The cycles (in the order added) whose dual is positive: the relaxation over
+  // them alone has the same optimum.
+  std::vector<std::size_t> supporting_cycles() const;
   // x per arc (0 for fixed arcs), after a successful solve.
   std::vector<double> solution() const;
 

@@ -128,7 +128,10 @@ class HittingSetLoop {
       }
       saturated = family_.size() == rows;
     }
-    if (saturated) dive(relaxation, 0);
+    if (saturated) {
+      for (std::size_t row : relaxation.supporting_cycles()) program_.add(family_.cycles()[row]);
+      dive(relaxation, 0);
+    }
   }
 
   // A tear set by diving from the relaxation's optimum: each step forces torn the
@@ -221,28 +224,40 @@ class HittingSetLoop {
   }
 
   // One integer program and what follows from its answer; false when nothing
-  // more can come before the deadline. While the family still grows, a program
+  // more can come before the deadline. While its cycles still grow, a program
   // gets a quarter of the time left (at least a second): its answer, optimal or
-  // not, yields new cycles and tear sets. Once the family stops growing, the
-  // next program gets all the time left, to prove.
+  // not, yields new cycles and tear sets. Once they stop growing, the next
+  // program gets all the time left, to prove.
+  // The programs are given only the cycles that support the relaxation's
+  // optimum (when it was reached) and those their answers leave, not every
+  // cycle the separation found: on the benchmark digraphs a tenth of the rows,
+  // so a program is solved many times faster, and the few cycles its answers
+  // leave are the ones the proof needs.
   bool round() {
+    if (program_.size() == 0) {
+      for (const auto& cycle : family_.cycles()) program_.add(cycle);
+    }
     const auto now = std::chrono::steady_clock::now();
     const Deadline until =
-        family_grew_ ? std::min(deadline_, now + std::max<std::chrono::steady_clock::duration>(std::chrono::seconds(1),
-                                                                                               (deadline_ - now) / 4))
-                     : deadline_;
-    const std::size_t before = family_.size();
-    const HittingSetAnswer answer = least_cost_hitting_set(costs_.of_arcs(), usable_, family_.cycles(), best_cost_, until);
+        program_grew_ ? std::min(deadline_, now + std::max<std::chrono::steady_clock::duration>(std::chrono::seconds(1),
+                                                                                                (deadline_ - now) / 4))
+                      : deadline_;
+    const std::size_t before = program_.size();
+    const HittingSetAnswer answer = least_cost_hitting_set(costs_.of_arcs(), usable_, program_.cycles(), best_cost_, until);
     ++rounds_;
-    raise_bound(answer.lower_bound);
+    raise_bound(answer.lower_bound, program_);
     if (answer.found) {
       std::vector<char> torn(problem_.arcs.size(), 0);
       for (std::int32_t arc : answer.chosen) torn[static_cast<std::size_t>(arc)] = 1;
       const std::vector<std::int32_t> back = search_.back_arcs(torn);
-      for (std::int32_t arc : back) family_.add(search_.shortest_through(arc, torn));
+      for (std::int32_t arc : back) {
+        std::vector<std::int32_t> cycle = search_.shortest_through(arc, torn);
+        program_.add(cycle);
+        family_.add(std::move(cycle));
+      }
       if (back.empty()) consider(tear_set_of(problem_, torn)); else complete_and_consider(torn);
     }
-    family_grew_ = family_.size() > before;
+    program_grew_ = program_.size() > before;
     return answer.optimal || until < deadline_;
   }
 
@@ -250,11 +265,15 @@ class HittingSetLoop {
     return costs_.proves(bound_, best_);
   }
 
-  void raise_bound(std::int64_t bound) {
+  // `by` holds the cycles that prove `bound`; both families only grow, so the
+  // first of them that it holds now prove it for good.
+  void raise_bound(std::int64_t bound, const CycleFamily& by) {
     if (bound <= bound_) return;
     bound_ = bound;
-    certified_ = family_.size();
+    certifying_ = &by;
+    certified_ = by.size();
   }
+  void raise_bound(std::int64_t bound) { raise_bound(bound, family_); }
 
   void consider(TearSet set) {
     const std::int64_t cost = costs_.of(set);
@@ -270,7 +289,8 @@ class HittingSetLoop {
     const double bound = std::min(best_.weight, costs_.weight_bound(bound_));
     out.proven_minimal = weight_proven();
     out.lower_bound = out.proven_minimal ? best_.weight : bound;
-    out.certificate.assign(family_.cycles().begin(), family_.cycles().begin() + static_cast<std::ptrdiff_t>(certified_));
+    out.certificate.assign(certifying_->cycles().begin(),
+                           certifying_->cycles().begin() + static_cast<std::ptrdiff_t>(certified_));
     out.best = std::move(best_);
     return out;
   }
@@ -287,9 +307,11 @@ class HittingSetLoop {
   TearSet best_;
   std::int64_t best_cost_;
   std::int64_t bound_ = 0;     // no tear set costs less
-  std::size_t certified_ = 0;  // the first this many cycles of the family prove bound_
+  CycleFamily program_;        // the cycles the integer programs are given
+  const CycleFamily* certifying_ = &family_;
+  std::size_t certified_ = 0;  // the first this many cycles of *certifying_ prove bound_
   std::int32_t rounds_ = 0;
-  bool family_grew_ = true;
+  bool program_grew_ = true;
 };
 
 }  // namespace

@@ -1,7 +1,8 @@
 // Exact tearing of one subproblem: an implicit hitting-set loop.
 //
 // A tear set is exactly a set of free arcs that meets every cycle. The loop keeps
-// a family of cycles found so far and repeats:
+// a family of cycles for its integer programs (those that support the linear
+// relaxation's optimum, below, and those its answers leave) and repeats:
 // 1. a least-cost hitting set H of the family (an integer program, hitting_set.h);
 //    its cost is a lower bound for every tear set, since each must hit these cycles;
 // 2. when the arcs outside H close no cycle, H is a least-cost tear set: done;

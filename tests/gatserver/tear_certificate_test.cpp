@@ -27,6 +27,7 @@ struct Shape {
   std::string name;
   std::vector<Stream> streams;
   std::vector<StreamId> expected;  // empty: only the weight is checked
+  bool needs_integer_programs = false;  // the relaxation alone cannot prove it
 };
 
 std::ostream& operator<<(std::ostream& os, const Shape& s) { return os << s.name; }
@@ -74,6 +75,16 @@ std::vector<Shape> shapes() {
        {stream(1, 1, 2, 3.0), stream(2, 2, 3, 2.0), stream(3, 3, 4, 4.0), stream(4, 4, 1, 2.5), stream(5, 3, 5, 1.0),
         stream(6, 5, 6, 1.5), stream(7, 6, 2, 2.0), not_torn(stream(8, 4, 6, 1.0))},
        {}},
+      // Five units with parallel streams whose cycle relaxation falls short of
+      // the least weight (7), so integer programs give the proof and their own
+      // cycles are the certificate.
+      {"IntegerProgramsProve",
+       {stream(1, 1, 3, 2.0), stream(2, 3, 5, 2.0), stream(3, 1, 5, 2.0), stream(4, 5, 2, 1.0), stream(5, 1, 3, 1.0),
+        stream(6, 5, 2, 2.0), stream(7, 4, 3, 3.0), stream(8, 3, 2, 2.0), stream(9, 4, 2, 2.0), stream(10, 5, 3, 1.0),
+        stream(11, 3, 2, 3.0), stream(12, 2, 1, 2.0), stream(13, 1, 3, 2.0), stream(14, 2, 3, 2.0), stream(15, 4, 3, 3.0),
+        stream(16, 2, 3, 2.0), stream(17, 1, 3, 3.0), stream(18, 4, 2, 1.0)},
+       {},
+       true},
   };
 }
 
@@ -100,6 +111,9 @@ TEST_P(ExactShapes, MatchBruteForceWithACertificateThatHolds) {
   }
   EXPECT_EQ(tear_checks::cycle_faults(streams, result), "");
   EXPECT_NEAR(tear_checks::certified_least_weight(streams, result), result.lower_bound, 1e-12);
+  if (GetParam().needs_integer_programs) {
+    EXPECT_GT(result.integer_programs, 0);
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(Shapes, ExactShapes, ::testing::ValuesIn(shapes()),
