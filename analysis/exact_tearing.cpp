@@ -14,7 +14,6 @@
 namespace gat {
 namespace {
 
-
 // Cycles without repeats, in the order they were added.
 class CycleFamily {
  public:
@@ -234,9 +233,9 @@ class HittingSetLoop {
   // so a program is solved many times faster, and the few cycles its answers
   // leave are the ones the proof needs.
   bool round() {
-    if (program_.size() == 0) {
-      for (const auto& cycle : family_.cycles()) program_.add(cycle);
-    }
+    // Without the relaxation's optimum there is no support to start from: the
+    // programs start from every cycle found.
+    if (program_.size() == 0) program_ = family_;
     const auto now = std::chrono::steady_clock::now();
     const Deadline until =
         program_grew_ ? std::min(deadline_, now + std::max<std::chrono::steady_clock::duration>(std::chrono::seconds(1),
@@ -245,7 +244,7 @@ class HittingSetLoop {
     const std::size_t before = program_.size();
     const HittingSetAnswer answer = least_cost_hitting_set(costs_.of_arcs(), usable_, program_.cycles(), best_cost_, until);
     ++rounds_;
-    raise_bound(answer.lower_bound, program_);
+    raise_bound(answer.lower_bound, Certifier::programs);
     if (answer.found) {
       std::vector<char> torn(problem_.arcs.size(), 0);
       for (std::int32_t arc : answer.chosen) torn[static_cast<std::size_t>(arc)] = 1;
@@ -265,15 +264,21 @@ class HittingSetLoop {
     return costs_.proves(bound_, best_);
   }
 
-  // `by` holds the cycles that prove `bound`; both families only grow, so the
-  // first of them that it holds now prove it for good.
-  void raise_bound(std::int64_t bound, const CycleFamily& by) {
+  // Which family holds the cycles that prove the bound: every cycle found (the
+  // packing's and the relaxation's bounds) or the integer programs' own.
+  enum class Certifier { found, programs };
+  const CycleFamily& family_of(Certifier certifier) const {
+    return certifier == Certifier::programs ? program_ : family_;
+  }
+
+  // Both families only grow, so the first cycles of `by` that prove `bound` now
+  // prove it for good.
+  void raise_bound(std::int64_t bound, Certifier by = Certifier::found) {
     if (bound <= bound_) return;
     bound_ = bound;
-    certifying_ = &by;
-    certified_ = by.size();
+    certifier_ = by;
+    certified_ = family_of(by).size();
   }
-  void raise_bound(std::int64_t bound) { raise_bound(bound, family_); }
 
   void consider(TearSet set) {
     const std::int64_t cost = costs_.of(set);
@@ -289,8 +294,8 @@ class HittingSetLoop {
     const double bound = std::min(best_.weight, costs_.weight_bound(bound_));
     out.proven_minimal = weight_proven();
     out.lower_bound = out.proven_minimal ? best_.weight : bound;
-    out.certificate.assign(certifying_->cycles().begin(),
-                           certifying_->cycles().begin() + static_cast<std::ptrdiff_t>(certified_));
+    const auto& certifying = family_of(certifier_).cycles();
+    out.certificate.assign(certifying.begin(), certifying.begin() + static_cast<std::ptrdiff_t>(certified_));
     out.best = std::move(best_);
     return out;
   }
@@ -308,8 +313,8 @@ class HittingSetLoop {
   std::int64_t best_cost_;
   std::int64_t bound_ = 0;     // no tear set costs less
   CycleFamily program_;        // the cycles the integer programs are given
-  const CycleFamily* certifying_ = &family_;
-  std::size_t certified_ = 0;  // the first this many cycles of *certifying_ prove bound_
+  Certifier certifier_ = Certifier::found;
+  std::size_t certified_ = 0;  // the first this many cycles of family_of(certifier_) prove bound_
   std::int32_t rounds_ = 0;
   bool program_grew_ = true;
 };

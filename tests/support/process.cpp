@@ -55,6 +55,18 @@ bool wait_until(pid_t pid, Clock::time_point deadline, int& status, rusage& usag
     std::this_thread::sleep_for(std::chrono::milliseconds(5));
   }
 }
+
+// Checks `ready` every 10 ms until it holds (true) or `limit` has passed (false).
+template <typename Ready>
+bool poll_until(std::chrono::milliseconds limit, Ready ready) {
+  const auto deadline = Clock::now() + limit;
+  for (;;) {
+    if (ready()) return true;
+    if (Clock::now() >= deadline) return false;
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+}
+
 }  // namespace
 
 ProgramResult run_program(const std::vector<std::string>& argv, const std::string& cwd,
@@ -180,25 +192,20 @@ void ServerProcess::kill_now() {
 }
 
 bool wait_for_file(const std::string& path, std::chrono::milliseconds limit) {
-  const auto deadline = Clock::now() + limit;
-  while (Clock::now() < deadline) {
+  return poll_until(limit, [&] {
     struct stat st {};
-    if (stat(path.c_str(), &st) == 0 && st.st_size > 0) return true;
-    std::this_thread::sleep_for(std::chrono::milliseconds(10));
-  }
-  return false;
+    return stat(path.c_str(), &st) == 0 && st.st_size > 0;
+  });
 }
 
 bool wait_for_line(const std::string& path, const std::string& prefix, std::chrono::milliseconds limit) {
-  const auto deadline = Clock::now() + limit;
-  for (;;) {
+  return poll_until(limit, [&] {
     const std::string text = read_file(path);
     for (std::size_t at = 0; (at = text.find(prefix, at)) != std::string::npos; at += prefix.size()) {
       if ((at == 0 || text[at - 1] == '\n') && text.find('\n', at) != std::string::npos) return true;
     }
-    if (Clock::now() >= deadline) return false;
-    std::this_thread::sleep_for(std::chrono::milliseconds(10));
-  }
+    return false;
+  });
 }
 
 std::string read_file(const std::string& path) {
