@@ -55,6 +55,7 @@ class HittingSetLoop {
     const std::vector<char> nothing_removed(problem_.arcs.size(), 0);
     for (std::int32_t arc : search_.back_arcs(nothing_removed)) family_.add(search_.shortest_through(arc, nothing_removed));
     relax();
+    search_briefly();
     dive_again();
     bool only_fewer_arcs_left = false;
     while (bound_ < best_cost_ && !past(deadline_)) {
@@ -173,6 +174,17 @@ class HittingSetLoop {
       for (auto& cycle : cycles) family_.add(std::move(cycle));
       if (!relaxation.solve(seconds_left(), Simplex::dual)) break;
     }
+  }
+
+  // Local search from the best tear set so far, for a third of the time the
+  // relaxation took (at most a twentieth of the time left): on some of the
+  // benchmark digraphs it finds within two seconds the tear set that the later
+  // dives reach only after twenty, and one at the bound ends the search.
+  void search_briefly() {
+    if (weight_proven() || past(deadline_)) return;
+    const auto now = std::chrono::steady_clock::now();
+    const auto share = std::min((now - started_) / 3, (deadline_ - now) / 20);
+    consider(search_until(problem_, best_, now + share));
   }
 
   // The arc the dive forces next is the one with the largest x; dives after the

@@ -17,7 +17,8 @@
 // family, the bound its duals prove raises the bound, and its solutions, rounded
 // (at one half, and as the fewest largest x that tear everything), and dives from
 // its optimum (forcing the largest x torn, step by step; a few, breaking ties
-// differently) give tear sets. On the benchmark digraphs the tear
+// differently) give tear sets; between the first dive and the others, a short
+// local search from the best of them. On the benchmark digraphs the tear
 // weight mostly meets the relaxation's bound, so these tear sets often end the
 // search before any integer program. When the best tear set is within one arc's
 // cost of the bound, a program gets every cycle found instead, told which of
