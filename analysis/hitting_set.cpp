@@ -128,6 +128,8 @@ HittingSetAnswer least_cost_hitting_set(const std::vector<std::int64_t>& cost, c
     answer.lower_bound = answer.found ? 0 : cutoff;
     return answer;
   }
+  // From before CBC's model exists, whenever its clock starts.
+  const auto solve_started = std::chrono::steady_clock::now();
   Program program(cost, usable, sets, met_once);
   std::unique_lock<std::timed_mutex> lock(solver_lock(), std::defer_lock);
   if (!lock.try_lock_until(deadline)) return answer;
@@ -151,20 +153,31 @@ HittingSetAnswer least_cost_hitting_set(const std::vector<std::int64_t>& cost, c
   Cbc_setCutoff(model, static_cast<double>(cutoff) - 1 + 1e-3);
   Cbc_setAllowableGap(model, 0.5);                          // costs are whole: closer than 1 is closed
   Cbc_solve(model);
+  // CBC stopped by its time limit while preprocessing says the problem is
+  // infeasible ("Pre-processing says infeasible") and that the search
+  // finished, though no node was explored and its bound is below the cutoff.
+  // So what it says of a finished search counts only when it returned within
+  // its limit: then the limit cut nothing short.
+  const bool within_limit =
+      std::chrono::duration<double>(std::chrono::steady_clock::now() - solve_started).count() < seconds;
+  const bool finished = within_limit && Cbc_status(model) == 0;
 
   const double bound = Cbc_getBestPossibleObjValue(model);
-  answer.lower_bound = cutoff;
-  if (std::isfinite(bound)) answer.lower_bound = std::min(cutoff, static_cast<std::int64_t>(std::ceil(bound - 1e-6)));
+  // CBC's bound holds for every hitting set below the cutoff, finished or not;
+  // without one (its "infinity"), nothing is known.
+  if (std::isfinite(bound) && std::abs(bound) < 1e40) {
+    answer.lower_bound = std::min(cutoff, static_cast<std::int64_t>(std::ceil(bound - 1e-6)));
+  }
   if (const double* solution = Cbc_bestSolution(model)) {
     answer.chosen = program.chosen(solution);
     const bool whole = complete(answer.chosen, cost, usable, sets);
     for (std::int32_t e : answer.chosen) answer.cost += cost[static_cast<std::size_t>(e)];
     answer.found = answer.cost < cutoff;
-    const bool proven = Cbc_isProvenOptimal(model) != 0 && whole;
+    const bool proven = finished && Cbc_isProvenOptimal(model) != 0 && whole;
     if (proven) answer.lower_bound = answer.cost;
     answer.lower_bound = std::min(answer.lower_bound, answer.cost);
     answer.optimal = answer.found && answer.lower_bound == answer.cost;
-  } else if (Cbc_isProvenInfeasible(model) != 0 || Cbc_isProvenOptimal(model) != 0) {
+  } else if (finished && (Cbc_isProvenInfeasible(model) != 0 || Cbc_isProvenOptimal(model) != 0)) {
     answer.lower_bound = cutoff;  // nothing below the cutoff
     answer.optimal = true;
   }

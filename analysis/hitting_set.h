@@ -29,7 +29,8 @@ struct HittingSetAnswer {
 };
 
 // Only hitting sets that cost less than `cutoff` are looked for: when there is
-// none, `found` is false, `optimal` true and `lower_bound` is `cutoff`.
+// none, `found` is false, `optimal` true and `lower_bound` is `cutoff`. A solve
+// the deadline stops proves no more than the bound CBC reached.
 // `met_once` lists sets (indices into `sets`) that every hitting set below the
 // cutoff meets only once, as sets_met_once.h finds them; the program says so,
 // and its answers are only as sound as that list.

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdint>
+#include <numeric>
 #include <random>
 #include <string>
 #include <vector>
@@ -160,6 +161,40 @@ INSTANTIATE_TEST_SUITE_P(
                       SetSystem{"SmallWholeCosts", 16, 40, 1, 9, 3}, SetSystem{"CostsOneApart", 16, 50, 1000, 1, 4},
                       SetSystem{"LargeCosts", 14, 30, 100'000'000, 1, 5}),
     [](const auto& info) { return info.param.name; });
+
+// A deadline that stops the solver leaves the answer unproven; it never says
+// that nothing lies below the cutoff. CBC stopped by its time limit while
+// preprocessing reports such programs infeasible, so deadlines are swept
+// across one whole solve, where some fall in its preprocessing.
+TEST(HittingSetDeadline, StoppingTheSolverNeverProvesTooMuch) {
+  const auto after = [](std::chrono::steady_clock::duration wait) { return std::chrono::steady_clock::now() + wait; };
+  for (std::uint32_t seed = 1; seed <= 3; ++seed) {
+    SCOPED_TRACE("seed " + std::to_string(seed));
+    const Instance instance = make(SetSystem{"", 440, 127, 1, 0, seed});
+    const auto solve = [&](std::int64_t cutoff, gat::Deadline deadline) {
+      return gat::least_cost_hitting_set(instance.cost, instance.usable, instance.sets, cutoff, deadline);
+    };
+    const std::int64_t everything = std::accumulate(instance.cost.begin(), instance.cost.end(), std::int64_t{0});
+    const gat::HittingSetAnswer least = solve(everything + 1, after(std::chrono::seconds(60)));
+    ASSERT_TRUE(least.found && least.optimal);
+    // A hitting set of that cost exists, whatever the solver's proofs.
+    for (const auto& set : instance.sets) {
+      ASSERT_TRUE(std::any_of(set.begin(), set.end(), [&](std::int32_t e) {
+        return std::binary_search(least.chosen.begin(), least.chosen.end(), e);
+      }));
+    }
+    const std::int64_t cutoff = least.cost + 1;
+    const auto started = std::chrono::steady_clock::now();
+    ASSERT_TRUE(solve(cutoff, after(std::chrono::seconds(60))).optimal);
+    const auto whole = std::chrono::steady_clock::now() - started;
+    constexpr int steps = 50;
+    for (int step = 1; step <= steps + steps / 5; ++step) {
+      const gat::HittingSetAnswer answer = solve(cutoff, after(whole * step / steps));
+      EXPECT_LE(answer.lower_bound, least.cost) << "deadline at " << step << "/" << steps << " of a whole solve";
+      EXPECT_TRUE(answer.found || !answer.optimal) << "deadline at " << step << "/" << steps << " of a whole solve";
+    }
+  }
+}
 
 // Two disjoint pairs and a set across them: every hitting set of two elements
 // takes one of each pair, and {1, 2} may be met twice ({1, 2} itself).
