@@ -95,6 +95,14 @@ std::int64_t brute_force_least_cost(const Instance& instance) {
   return best;
 }
 
+// `chosen` ascending, as the answers give it.
+bool hits_every_set(const Instance& instance, const std::vector<std::int32_t>& chosen) {
+  return std::all_of(instance.sets.begin(), instance.sets.end(), [&](const auto& set) {
+    return std::any_of(set.begin(), set.end(),
+                       [&](std::int32_t e) { return std::binary_search(chosen.begin(), chosen.end(), e); });
+  });
+}
+
 class HittingSetCutoff : public ::testing::TestWithParam<SetSystem> {};
 
 TEST_P(HittingSetCutoff, FindsTheLeastCostBelowTheCutoffAndProvesNoneBelowIt) {
@@ -123,11 +131,7 @@ TEST_P(HittingSetCutoff, FindsTheLeastCostBelowTheCutoffAndProvesNoneBelowIt) {
         total += instance.cost[static_cast<std::size_t>(e)];
       }
       EXPECT_EQ(total, answer.cost);
-      for (const auto& set : instance.sets) {
-        bool hit = false;
-        for (std::int32_t e : set) hit = hit || std::count(answer.chosen.begin(), answer.chosen.end(), e) > 0;
-        EXPECT_TRUE(hit);
-      }
+      EXPECT_TRUE(hits_every_set(instance, answer.chosen));
     }
 
     // At the least cost itself nothing is cheaper: the solve proves it.
@@ -178,11 +182,7 @@ TEST(HittingSetDeadline, StoppingTheSolverNeverProvesTooMuch) {
     const gat::HittingSetAnswer least = solve(everything + 1, after(std::chrono::seconds(60)));
     ASSERT_TRUE(least.found && least.optimal);
     // A hitting set of that cost exists, whatever the solver's proofs.
-    for (const auto& set : instance.sets) {
-      ASSERT_TRUE(std::any_of(set.begin(), set.end(), [&](std::int32_t e) {
-        return std::binary_search(least.chosen.begin(), least.chosen.end(), e);
-      }));
-    }
+    ASSERT_TRUE(hits_every_set(instance, least.chosen));
     const std::int64_t cutoff = least.cost + 1;
     const auto started = std::chrono::steady_clock::now();
     ASSERT_TRUE(solve(cutoff, after(std::chrono::seconds(60))).optimal);
