@@ -5,6 +5,7 @@
 #include <limits>
 #include <set>
 
+#include "analysis/cardinality_hitting_set.h"
 #include "analysis/cycle_relaxation.h"
 #include "analysis/cycle_search.h"
 #include "analysis/deadline.h"
@@ -47,6 +48,7 @@ class HittingSetLoop {
       cheapest = std::min(cheapest, costs_.of_arcs()[i]);
     }
     if (largest_cost_ > 0) cheapest_cost_ = std::max<std::int64_t>(1, cheapest);
+    if (cheapest == largest_cost_ && largest_cost_ > 0) equal_cost_ = largest_cost_;
   }
 
   ExactOutcome run() {
@@ -201,11 +203,28 @@ class HittingSetLoop {
   void dive_again() {
     constexpr std::uint32_t more_dives = 6;
     for (std::uint32_t seed = 1; seed <= more_dives && !past(deadline_) && !weight_proven(); ++seed) {
+      ask_between_dives();
+      if (weight_proven()) break;
       CycleRelaxation relaxation(costs_.of_arcs(), usable_);
       relaxation.add(family_.cycles());
       if (!relaxation.solve(seconds_left(), Simplex::primal)) break;
       dive(relaxation, seed);
     }
+  }
+
+  // Within one arc of the bound, with equal costs, the SAT question may end the
+  // search long before the dives would: a short turn before each, a quarter of
+  // the time so far (at least a second, at most an eighth of the time left).
+  // The sets met once found stay found for the next turn.
+  void ask_between_dives() {
+    if (equal_cost_ == 0 || !within_one_arc() || past(deadline_)) return;
+    const auto now = std::chrono::steady_clock::now();
+    const auto until = now + std::min<std::chrono::steady_clock::duration>(
+                                 (deadline_ - now) / 8, std::max<std::chrono::steady_clock::duration>(
+                                                            std::chrono::seconds(1), (now - started_) / 4));
+    const std::vector<std::size_t> met_once = sets_met_once(costs_.of_arcs(), usable_, family_.cycles(), best_cost_,
+                                                            now + (until - now) / 2, met_once_progress_);
+    if (!met_once.empty()) ask_solver(best_cost_, met_once, until);
   }
 
   bool within_one_arc() const { return best_cost_ - 1 - bound_ < largest_cost_; }
@@ -285,10 +304,16 @@ class HittingSetLoop {
     const std::int64_t cutoff = near ? best_cost_ : bound_ + cheapest_cost_;
     std::vector<std::size_t> met_once;
     if (near || probe) {
-      met_once = sets_met_once(costs_.of_arcs(), usable_, family_.cycles(), cutoff, now + (until - now) / 2);
+      met_once = sets_met_once(costs_.of_arcs(), usable_, family_.cycles(), cutoff, now + (until - now) / 2,
+                               met_once_progress_);
+    }
+    const std::size_t before = program_.size();
+    if (!met_once.empty() && equal_cost_ > 0) {
+      const bool more = ask_solver(cutoff, met_once, until);
+      if (!probe) program_grew_ = program_.size() > before;
+      return more;
     }
     const Certifier given = met_once.empty() ? Certifier::programs : Certifier::found;
-    const std::size_t before = program_.size();
     const HittingSetAnswer answer = least_cost_hitting_set(costs_.of_arcs(), usable_, family_of(given).cycles(),
                                                            met_once.empty() ? best_cost_ : cutoff, until, met_once);
     ++rounds_;
@@ -307,6 +332,45 @@ class HittingSetLoop {
     const bool probed = probe && !met_once.empty();
     if (!probed) program_grew_ = program_.size() > before;
     return answer.optimal || until < deadline_;
+  }
+
+  // The question of a program with met-once rows, when all costs are equal: is
+  // there a hitting set of the cycles found, of fewer elements than the cutoff
+  // allows, meeting the met-once cycles once? Put to the SAT solver, and while
+  // its answers leave cycles, asked again with those added (it keeps what it
+  // learned). No such set raises the bound to the cutoff; one that tears
+  // everything is a better tear set. Same return as round().
+  bool ask_solver(std::int64_t cutoff, const std::vector<std::size_t>& met_once, Deadline until) {
+    CardinalityHittingSet solver(usable_, static_cast<std::size_t>((cutoff - 1) / equal_cost_));
+    for (const auto& cycle : family_.cycles()) solver.add(cycle);
+    for (std::size_t i : met_once) solver.add_met_once(family_.cycles()[i]);
+    ++rounds_;
+    for (;;) {
+      switch (solver.solve(until)) {
+        case CardinalityHittingSet::Verdict::none:
+          raise_bound(cutoff, Certifier::found);
+          return true;
+        case CardinalityHittingSet::Verdict::unknown:
+          return until < deadline_;
+        case CardinalityHittingSet::Verdict::found:
+          break;
+      }
+      std::vector<char> torn(problem_.arcs.size(), 0);
+      for (std::int32_t arc : solver.chosen()) torn[static_cast<std::size_t>(arc)] = 1;
+      const std::vector<std::int32_t> back = search_.back_arcs(torn);
+      if (back.empty()) {
+        consider(tear_set_of(problem_, torn));
+        return true;
+      }
+      for (std::int32_t arc : back) {
+        std::vector<std::int32_t> cycle = search_.shortest_through(arc, torn);
+        solver.add(cycle);
+        program_.add(cycle);
+        family_.add(std::move(cycle));
+      }
+      complete_and_consider(torn);
+      if (best_cost_ < cutoff) return true;  // a better tear set: the next round asks below it
+    }
   }
 
   bool weight_proven() const {
@@ -359,11 +423,13 @@ class HittingSetLoop {
   std::vector<char> usable_;  // free arcs
   std::int64_t largest_cost_ = 0;  // of a free arc
   std::int64_t cheapest_cost_ = 1;  // of a free arc, at least 1
+  std::int64_t equal_cost_ = 0;     // of every free arc, when they all cost the same
   CycleFamily family_;
   TearSet best_;
   std::int64_t best_cost_;
   std::int64_t bound_ = 0;     // no tear set costs less
   CycleFamily program_;        // the cycles the integer programs are given
+  MetOnceProgress met_once_progress_;  // over family_
   Certifier certifier_ = Certifier::found;
   std::size_t certified_ = 0;  // the first this many cycles of family_of(certifier_) prove bound_
   std::int32_t rounds_ = 0;

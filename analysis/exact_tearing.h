@@ -23,7 +23,10 @@
 // search before any integer program. When the best tear set is within one arc's
 // cost of the bound, a program gets every cycle found instead, told which of
 // them every cheaper tear set meets only once (sets_met_once.h): mostly a
-// partitioning problem, which closes far sooner than the covering one. Further
+// partitioning problem, which closes far sooner than the covering one; when all
+// costs are equal, that question goes to a SAT solver instead
+// (cardinality_hitting_set.h), which answers it sooner still, and is asked
+// between the dives too once the best tear set is within one arc. Further
 // from the bound, every other program probes with the same rows below the bound
 // plus the cheapest arc, and so finds a better tear set or raises the bound.
 // Costs come from TearCosts, so the comparison is exact. When no proof comes in

@@ -111,13 +111,39 @@ class Packing {
 std::vector<std::size_t> sets_met_once(const std::vector<std::int64_t>& cost, const std::vector<char>& usable,
                                        const std::vector<std::vector<std::int32_t>>& sets, std::int64_t cutoff,
                                        Deadline deadline) {
+  MetOnceProgress progress;
+  return sets_met_once(cost, usable, sets, cutoff, deadline, progress);
+}
+
+std::vector<std::size_t> sets_met_once(const std::vector<std::int64_t>& cost, const std::vector<char>& usable,
+                                       const std::vector<std::vector<std::int32_t>>& sets, std::int64_t cutoff,
+                                       Deadline deadline, MetOnceProgress& progress) {
+  if (cutoff != progress.cutoff) {
+    if (cutoff > progress.cutoff) progress.met.clear();
+    progress.settled = progress.met;
+    progress.cutoff = cutoff;
+  }
+  // A pass that settled every set is over: the next one looks at the sets not
+  // met once again, with the sets added since beside them.
+  if (std::find(progress.settled.begin(), progress.settled.end(), 0) == progress.settled.end()) {
+    progress.settled = progress.met;
+  }
+  std::vector<char>& met = progress.met;          // shown met once
+  std::vector<char>& settled = progress.settled;  // needs no packing of its own
+  met.resize(sets.size(), 0);
+  settled.resize(sets.size(), 0);
+  const auto found = [&] {
+    std::vector<std::size_t> once;
+    for (std::size_t s = 0; s < sets.size(); ++s) {
+      if (met[s]) once.push_back(s);
+    }
+    return once;
+  };
   if (sets.empty()) return {};
   Packing packing(cost, usable, sets);
-  if (!packing.solve(-1, deadline)) return {};
+  if (!packing.solve(-1, deadline)) return found();
   const double allowed = static_cast<double>(cutoff - 1);
   const double margin = 1e-9 * std::max(1.0, std::abs(allowed));
-  std::vector<char> met(sets.size(), 0);       // shown met once
-  std::vector<char> settled(sets.size(), 0);   // needs no packing of its own
   const auto take_what_it_shows = [&] {
     const double proven = packing.proven_sum();
     for (std::size_t s = 0; s < sets.size(); ++s) {
@@ -145,11 +171,7 @@ std::vector<std::size_t> sets_met_once(const std::vector<std::int64_t>& cost, co
     take_what_it_shows();
     settled[s] = 1;
   }
-  std::vector<std::size_t> once;
-  for (std::size_t s = 0; s < sets.size(); ++s) {
-    if (met[s]) once.push_back(s);
-  }
-  return once;
+  return found();
 }
 
 }  // namespace gat

@@ -32,4 +32,19 @@ std::vector<std::size_t> sets_met_once(const std::vector<std::int64_t>& cost, co
                                        const std::vector<std::vector<std::int32_t>>& sets, std::int64_t cutoff,
                                        Deadline deadline);
 
+// How far the searches have come, for a caller that asks again as its sets grow
+// (only ever appended): a set met once stays so with more sets beside it and at
+// any lower cutoff, so a search picks up where the last one stopped instead of
+// settling the first sets again and never reaching the later ones. A set
+// settled without being shown met once is looked at again only once a pass has
+// settled every set (more sets beside it may show it then).
+struct MetOnceProgress {
+  std::int64_t cutoff = 0;
+  std::vector<char> met;      // per set
+  std::vector<char> settled;  // per set: met, or no packing of its own worth solving
+};
+std::vector<std::size_t> sets_met_once(const std::vector<std::int64_t>& cost, const std::vector<char>& usable,
+                                       const std::vector<std::vector<std::int32_t>>& sets, std::int64_t cutoff,
+                                       Deadline deadline, MetOnceProgress& progress);
+
 }  // namespace gat

@@ -1,18 +1,21 @@
 // The hitting-set programs against brute force around the cutoff (the solver
 // prunes at cutoff - 1, which must neither lose the least set below the cutoff
 // nor let one at the cutoff through), with and without the sets met once, which
-// are checked against every hitting set below the cutoff; and the cycle
-// relaxation's bound from its duals.
+// are checked against every hitting set below the cutoff; the SAT solver's
+// hitting sets of at most k elements against the same brute force; and the
+// cycle relaxation's bound from its duals.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <chrono>
 #include <cstdint>
+#include <limits>
 #include <numeric>
 #include <random>
 #include <string>
 #include <vector>
 
+#include "analysis/cardinality_hitting_set.h"
 #include "analysis/cycle_relaxation.h"
 #include "analysis/hitting_set.h"
 #include "analysis/sets_met_once.h"
@@ -159,6 +162,80 @@ TEST_P(HittingSetCutoff, SetsSaidMetOnceAreMetOnceByEveryHittingSetBelowTheCutof
   }
 }
 
+// Asked again as the sets grow and the cutoff moves, a search that picks up
+// where the last one stopped still says only what holds (a higher cutoff undoes
+// what a lower one showed), and loses nothing it said before at that cutoff or
+// a higher one.
+TEST_P(HittingSetCutoff, SetsMetOnceFoundBitByBitStillHold) {
+  const Instance instance = make(GetParam());
+  const std::vector<std::uint32_t> all = hitting_sets(instance);
+  const std::int64_t least = brute_force_least_cost(instance);
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+  gat::MetOnceProgress progress;
+  std::vector<std::size_t> before;
+  std::int64_t before_cutoff = 0;
+  const std::size_t half = instance.sets.size() / 2, whole = instance.sets.size();
+  const std::vector<std::pair<std::int64_t, std::size_t>> steps{{least + 1, half},
+                                                                {least + GetParam().least_cost + 1, half},
+                                                                {least + 2, half},
+                                                                {least + 2, whole},
+                                                                {least + 1, whole}};
+  for (const auto& [cutoff, given] : steps) {
+    const std::vector<std::vector<std::int32_t>> sets(instance.sets.begin(),
+                                                      instance.sets.begin() + static_cast<std::ptrdiff_t>(given));
+    const std::vector<std::size_t> once =
+        gat::sets_met_once(instance.cost, instance.usable, sets, cutoff, deadline, progress);
+    for (std::size_t s : cutoff <= before_cutoff ? before : std::vector<std::size_t>{}) {
+      EXPECT_TRUE(std::binary_search(once.begin(), once.end(), s)) << "set " << s << " lost at cutoff " << cutoff;
+    }
+    for (std::size_t s : once) {
+      for (std::uint32_t mask : all) {
+        if (cost_of(instance, mask) >= cutoff) continue;
+        EXPECT_EQ(times_met(instance.sets[s], mask), 1) << "set " << s << ", cutoff " << cutoff << ", mask " << mask;
+      }
+    }
+    before = once;
+    before_cutoff = cutoff;
+  }
+}
+
+// At most k elements, costs aside: none exactly when k is below the fewest that
+// hit everything, and told the sets met once below k + 1 elements, the same
+// answer. Half the sets are given first, the rest after a solve.
+TEST_P(HittingSetCutoff, CardinalitySolverAgreesWithBruteForce) {
+  const Instance instance = make(GetParam());
+  std::int32_t fewest = std::numeric_limits<std::int32_t>::max();
+  for (std::uint32_t mask : hitting_sets(instance)) fewest = std::min(fewest, __builtin_popcount(mask));
+  ASSERT_LT(fewest, std::numeric_limits<std::int32_t>::max());
+  const std::vector<std::int64_t> unit_cost(instance.cost.size(), 1);
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+  const auto half = instance.sets.begin() + static_cast<std::ptrdiff_t>(instance.sets.size() / 2);
+  for (const std::int32_t most : {fewest - 1, fewest, fewest + 2}) {
+    for (const bool told_met_once : {false, true}) {
+      SCOPED_TRACE("at most " + std::to_string(most) + (told_met_once ? ", told the sets met once" : ""));
+      gat::CardinalityHittingSet solver(instance.usable, static_cast<std::size_t>(most));
+      std::for_each(instance.sets.begin(), half, [&](const auto& set) { solver.add(set); });
+      ASSERT_NE(solver.solve(deadline), gat::CardinalityHittingSet::Verdict::unknown);
+      std::for_each(half, instance.sets.end(), [&](const auto& set) { solver.add(set); });
+      if (told_met_once) {
+        for (std::size_t s : gat::sets_met_once(unit_cost, instance.usable, instance.sets, most + 1, deadline)) {
+          solver.add_met_once(instance.sets[s]);
+        }
+      }
+      const gat::CardinalityHittingSet::Verdict verdict = solver.solve(deadline);
+      if (most < fewest) {
+        EXPECT_EQ(verdict, gat::CardinalityHittingSet::Verdict::none);
+        continue;
+      }
+      ASSERT_EQ(verdict, gat::CardinalityHittingSet::Verdict::found);
+      const std::vector<std::int32_t> chosen = solver.chosen();
+      EXPECT_LE(static_cast<std::int32_t>(chosen.size()), most);
+      EXPECT_TRUE(hits_every_set(instance, chosen));
+      for (std::int32_t e : chosen) EXPECT_TRUE(instance.usable[static_cast<std::size_t>(e)]) << "element " << e;
+    }
+  }
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Systems, HittingSetCutoff,
     ::testing::Values(SetSystem{"UnitCosts", 16, 40, 1, 0, 1}, SetSystem{"UnitCostsDense", 18, 90, 1, 0, 2},
@@ -196,6 +273,59 @@ TEST(HittingSetDeadline, StoppingTheSolverNeverProvesTooMuch) {
   }
 }
 
+// Pigeons into holes: element p * holes + h puts pigeon p in hole h; each
+// pigeon's row must be hit, each hole's column met at most once (columns longer
+// than a few elements take the ladder encoding).
+struct Pigeonholes {
+  std::int32_t pigeons, holes;
+  std::int32_t element(std::int32_t p, std::int32_t h) const { return p * holes + h; }
+  void give(gat::CardinalityHittingSet& solver) const {
+    for (std::int32_t p = 0; p < pigeons; ++p) {
+      std::vector<std::int32_t> row;
+      for (std::int32_t h = 0; h < holes; ++h) row.push_back(element(p, h));
+      solver.add(row);
+    }
+    for (std::int32_t h = 0; h < holes; ++h) {
+      std::vector<std::int32_t> column;
+      for (std::int32_t p = 0; p < pigeons; ++p) column.push_back(element(p, h));
+      solver.add_met_once(column);
+    }
+  }
+  std::vector<char> usable() const { return std::vector<char>(static_cast<std::size_t>(pigeons * holes), 1); }
+};
+
+TEST(CardinalityHittingSet, MetOnceHoldsForLongSets) {
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+  for (const Pigeonholes fit : {Pigeonholes{10, 10}, Pigeonholes{3, 12}}) {
+    gat::CardinalityHittingSet solver(fit.usable(), static_cast<std::size_t>(fit.pigeons));
+    fit.give(solver);
+    ASSERT_EQ(solver.solve(deadline), gat::CardinalityHittingSet::Verdict::found);
+    std::vector<std::int32_t> per_pigeon(static_cast<std::size_t>(fit.pigeons), 0);
+    std::vector<std::int32_t> per_hole(static_cast<std::size_t>(fit.holes), 0);
+    for (std::int32_t e : solver.chosen()) {
+      ++per_pigeon[static_cast<std::size_t>(e / fit.holes)];
+      ++per_hole[static_cast<std::size_t>(e % fit.holes)];
+    }
+    for (std::int32_t count : per_pigeon) EXPECT_EQ(count, 1);  // at most `pigeons` chosen, each row hit
+    for (std::int32_t count : per_hole) EXPECT_LE(count, 1);
+  }
+  gat::CardinalityHittingSet crowded(Pigeonholes{6, 5}.usable(), 6);
+  Pigeonholes{6, 5}.give(crowded);
+  EXPECT_EQ(crowded.solve(deadline), gat::CardinalityHittingSet::Verdict::none);
+}
+
+// Twelve pigeons in eleven holes is far beyond a CDCL solver in a test's time:
+// the solve stops at its deadline with no verdict, soon after it.
+TEST(CardinalityHittingSet, StopsAtTheDeadlineWithoutAVerdict) {
+  const Pigeonholes crowded{12, 11};
+  gat::CardinalityHittingSet solver(crowded.usable(), 12);
+  crowded.give(solver);
+  EXPECT_EQ(solver.solve(std::chrono::steady_clock::now()), gat::CardinalityHittingSet::Verdict::unknown);
+  const auto started = std::chrono::steady_clock::now();
+  EXPECT_EQ(solver.solve(started + std::chrono::milliseconds(100)), gat::CardinalityHittingSet::Verdict::unknown);
+  EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(10));
+}
+
 // Two disjoint pairs and a set across them: every hitting set of two elements
 // takes one of each pair, and {1, 2} may be met twice ({1, 2} itself).
 TEST(SetsMetOnce, FindsThePairsAndNotTheSetAcross) {
@@ -204,6 +334,10 @@ TEST(SetsMetOnce, FindsThePairsAndNotTheSetAcross) {
   EXPECT_EQ(gat::sets_met_once({1, 1, 1, 1}, {1, 1, 1, 1}, sets, 3, deadline), (std::vector<std::size_t>{0, 1}));
   // With three elements allowed, a hitting set may meet a pair twice.
   EXPECT_TRUE(gat::sets_met_once({1, 1, 1, 1}, {1, 1, 1, 1}, sets, 4, deadline).empty());
+  // So too when the search picks up from one at the lower cutoff.
+  gat::MetOnceProgress progress;
+  EXPECT_EQ(gat::sets_met_once({1, 1, 1, 1}, {1, 1, 1, 1}, sets, 3, deadline, progress).size(), 2u);
+  EXPECT_TRUE(gat::sets_met_once({1, 1, 1, 1}, {1, 1, 1, 1}, sets, 4, deadline, progress).empty());
 }
 
 // Three arcs of cost 2, each pair on a cycle (one of them through a fixed arc):
