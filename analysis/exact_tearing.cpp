@@ -213,15 +213,16 @@ class HittingSetLoop {
   }
 
   // Within one arc of the bound, with equal costs, the SAT question may end the
-  // search long before the dives would: a short turn before each, a quarter of
-  // the time so far (at least a second, at most an eighth of the time left).
-  // The sets met once found stay found for the next turn.
+  // search long before the dives would: a turn before each, half the time so
+  // far (at least two seconds, at most a quarter of the time left), most of it
+  // spent finding cycles met once, which stay found for the next turn. (Turns
+  // of half that length found too few of them on the benchmark digraphs.)
   void ask_between_dives() {
     if (equal_cost_ == 0 || !within_one_arc() || past(deadline_)) return;
     const auto now = std::chrono::steady_clock::now();
     const auto until = now + std::min<std::chrono::steady_clock::duration>(
-                                 (deadline_ - now) / 8, std::max<std::chrono::steady_clock::duration>(
-                                                            std::chrono::seconds(1), (now - started_) / 4));
+                                 (deadline_ - now) / 4, std::max<std::chrono::steady_clock::duration>(
+                                                            std::chrono::seconds(2), (now - started_) / 2));
     const std::vector<std::size_t> met_once = sets_met_once(costs_.of_arcs(), usable_, family_.cycles(), best_cost_,
                                                             now + (until - now) / 2, met_once_progress_);
     if (!met_once.empty()) ask_solver(best_cost_, met_once, until);
