@@ -218,7 +218,7 @@ class HittingSetLoop {
   // spent finding cycles met once, which stay found for the next turn. (Turns
   // of half that length found too few of them on the benchmark digraphs.)
   void ask_between_dives() {
-    if (equal_cost_ == 0 || !within_one_arc() || past(deadline_)) return;
+    if (!solver_fits(best_cost_) || !within_one_arc() || past(deadline_)) return;
     const auto now = std::chrono::steady_clock::now();
     const auto until = now + std::min<std::chrono::steady_clock::duration>(
                                  (deadline_ - now) / 4, std::max<std::chrono::steady_clock::duration>(
@@ -309,7 +309,7 @@ class HittingSetLoop {
                                met_once_progress_);
     }
     const std::size_t before = program_.size();
-    if (!met_once.empty() && equal_cost_ > 0) {
+    if (!met_once.empty() && solver_fits(cutoff)) {
       const bool more = ask_solver(cutoff, met_once, until);
       if (!probe) program_grew_ = program_.size() > before;
       return more;
@@ -333,6 +333,15 @@ class HittingSetLoop {
     const bool probed = probe && !met_once.empty();
     if (!probed) program_grew_ = program_.size() > before;
     return answer.optimal || until < deadline_;
+  }
+
+  // Whether the SAT question below the cutoff can be asked: all costs equal, and
+  // its count of at most k of n free arcs (about n k clauses) of a size that
+  // leaves memory for the rest; beyond it, the integer program is asked instead.
+  bool solver_fits(std::int64_t cutoff) const {
+    constexpr double largest_count = 20e6;
+    return equal_cost_ > 0 &&
+           static_cast<double>(problem_.free_arc_count()) * static_cast<double>(cutoff / equal_cost_) <= largest_count;
   }
 
   // The question of a program with met-once rows, when all costs are equal: is
