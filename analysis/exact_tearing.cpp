@@ -319,29 +319,44 @@ class HittingSetLoop {
                                                            met_once.empty() ? best_cost_ : cutoff, until, met_once);
     ++rounds_;
     raise_bound(answer.lower_bound, given);
-    if (answer.found) {
-      std::vector<char> torn(problem_.arcs.size(), 0);
-      for (std::int32_t arc : answer.chosen) torn[static_cast<std::size_t>(arc)] = 1;
-      const std::vector<std::int32_t> back = search_.back_arcs(torn);
-      for (std::int32_t arc : back) {
-        std::vector<std::int32_t> cycle = search_.shortest_through(arc, torn);
-        program_.add(cycle);
-        family_.add(std::move(cycle));
-      }
-      if (back.empty()) consider(tear_set_of(problem_, torn)); else complete_and_consider(torn);
-    }
+    if (answer.found) take_hitting_set(answer.chosen);
     const bool probed = probe && !met_once.empty();
     if (!probed) program_grew_ = program_.size() > before;
     return answer.optimal || until < deadline_;
   }
 
+  // A hitting set of the cycles found, from a program or the SAT solver: the
+  // shortest cycle through each of its back arcs joins both families, and it
+  // is a tear set as it stands when there are none, or once completed. The
+  // cycles it left, in the order found.
+  std::vector<std::vector<std::int32_t>> take_hitting_set(const std::vector<std::int32_t>& chosen) {
+    std::vector<char> torn(problem_.arcs.size(), 0);
+    for (std::int32_t arc : chosen) torn[static_cast<std::size_t>(arc)] = 1;
+    std::vector<std::vector<std::int32_t>> left;
+    for (std::int32_t arc : search_.back_arcs(torn)) {
+      left.push_back(search_.shortest_through(arc, torn));
+      program_.add(left.back());
+      family_.add(left.back());
+    }
+    if (left.empty()) consider(tear_set_of(problem_, torn)); else complete_and_consider(torn);
+    return left;
+  }
+
+  // With equal costs, the tear sets below `cutoff` are those of at most this
+  // many arcs.
+  std::size_t most_arcs_below(std::int64_t cutoff) const {
+    return static_cast<std::size_t>((cutoff - 1) / equal_cost_);
+  }
+
   // Whether the SAT question below the cutoff can be asked: all costs equal, and
-  // its count of at most k of n free arcs (about n k clauses) of a size that
-  // leaves memory for the rest; beyond it, the integer program is asked instead.
+  // its count of at most k of n free arcs (about n (k + 1) clauses) of a size
+  // that leaves memory for the rest; beyond it, the integer program is asked
+  // instead.
   bool solver_fits(std::int64_t cutoff) const {
     constexpr double largest_count = 20e6;
-    return equal_cost_ > 0 &&
-           static_cast<double>(problem_.free_arc_count()) * static_cast<double>(cutoff / equal_cost_) <= largest_count;
+    return equal_cost_ > 0 && static_cast<double>(problem_.free_arc_count()) *
+                                      static_cast<double>(most_arcs_below(cutoff) + 1) <=
+                                  largest_count;
   }
 
   // The question of a program with met-once rows, when all costs are equal: is
@@ -351,7 +366,7 @@ class HittingSetLoop {
   // learned). No such set raises the bound to the cutoff; one that tears
   // everything is a better tear set. Same return as round().
   bool ask_solver(std::int64_t cutoff, const std::vector<std::size_t>& met_once, Deadline until) {
-    CardinalityHittingSet solver(usable_, static_cast<std::size_t>((cutoff - 1) / equal_cost_));
+    CardinalityHittingSet solver(usable_, most_arcs_below(cutoff));
     for (const auto& cycle : family_.cycles()) solver.add(cycle);
     for (std::size_t i : met_once) solver.add_met_once(family_.cycles()[i]);
     ++rounds_;
@@ -365,20 +380,9 @@ class HittingSetLoop {
         case CardinalityHittingSet::Verdict::found:
           break;
       }
-      std::vector<char> torn(problem_.arcs.size(), 0);
-      for (std::int32_t arc : solver.chosen()) torn[static_cast<std::size_t>(arc)] = 1;
-      const std::vector<std::int32_t> back = search_.back_arcs(torn);
-      if (back.empty()) {
-        consider(tear_set_of(problem_, torn));
-        return true;
-      }
-      for (std::int32_t arc : back) {
-        std::vector<std::int32_t> cycle = search_.shortest_through(arc, torn);
-        solver.add(cycle);
-        program_.add(cycle);
-        family_.add(std::move(cycle));
-      }
-      complete_and_consider(torn);
+      const std::vector<std::vector<std::int32_t>> left = take_hitting_set(solver.chosen());
+      if (left.empty()) return true;
+      for (const auto& cycle : left) solver.add(cycle);
       if (best_cost_ < cutoff) return true;  // a better tear set: the next round asks below it
     }
   }
