@@ -72,6 +72,7 @@ class HittingSetLoop {
       }
       if (!round()) break;
     }
+    ask_last();
     if (!weight_proven() && bound_ < best_cost_) best_ = search_until(problem_, best_, search_deadline_);
     return outcome();
   }
@@ -230,6 +231,28 @@ class HittingSetLoop {
 
   bool within_one_arc() const { return best_cost_ - 1 - bound_ < largest_cost_; }
 
+  // Within one arc of the bound, with equal costs, the last fifth of the time
+  // (kept for local search when no proof came) goes to the SAT question
+  // instead: the only better tear set lies at the bound, and either answer
+  // ends the search proven. In the benchmark runs this is where de Bruijn
+  // 110/4 was proven, and in some runs 110/6 and 110/7.
+  void ask_last() {
+    if (weight_proven() || !within_one_arc() || !solver_fits(best_cost_) || past(search_deadline_)) return;
+    deadline_ = search_deadline_;
+    ask_solver(best_cost_, known_met_once(best_cost_), search_deadline_);
+  }
+
+  // The cycles the met-once search has shown met once below `cutoff`: those it
+  // showed at that cutoff or a higher one.
+  std::vector<std::size_t> known_met_once(std::int64_t cutoff) const {
+    std::vector<std::size_t> known;
+    if (met_once_progress_.cutoff < cutoff) return known;
+    for (std::size_t i = 0; i < met_once_progress_.met.size(); ++i) {
+      if (met_once_progress_.met[i]) known.push_back(i);
+    }
+    return known;
+  }
+
   // A tear set from a solution of the relaxation that may still miss cycles: the
   // free arcs in order of falling x, as few of the first as tear everything
   // (found by bisection: more of them never leave more cycles), then polished
@@ -364,10 +387,13 @@ class HittingSetLoop {
   // allows, meeting the met-once cycles once? Put to the SAT solver, and while
   // its answers leave cycles, asked again with those added (it keeps what it
   // learned). No such set raises the bound to the cutoff; one that tears
-  // everything is a better tear set. Same return as round().
+  // everything is a better tear set. Same return as round(). "At most k" is
+  // counted through the packing the met-once search just found, in arcs: a far
+  // stronger question near the bound than the plain count.
   bool ask_solver(std::int64_t cutoff, const std::vector<std::size_t>& met_once, Deadline until) {
-    CardinalityHittingSet solver(usable_, most_arcs_below(cutoff));
-    for (const auto& cycle : family_.cycles()) solver.add(cycle);
+    std::vector<double> packing = met_once_progress_.packing;
+    for (double& y : packing) y /= static_cast<double>(equal_cost_);
+    CardinalityHittingSet solver(usable_, most_arcs_below(cutoff), family_.cycles(), packing);
     for (std::size_t i : met_once) solver.add_met_once(family_.cycles()[i]);
     ++rounds_;
     for (;;) {

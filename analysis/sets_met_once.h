@@ -42,6 +42,9 @@ struct MetOnceProgress {
   std::int64_t cutoff = 0;
   std::vector<char> met;      // per set
   std::vector<char> settled;  // per set: met, or no packing of its own worth solving
+  // y per set of the latest search's largest packing (sum y), for a caller
+  // that counts through it (cardinality_hitting_set.h); empty if it found none.
+  std::vector<double> packing;
 };
 std::vector<std::size_t> sets_met_once(const std::vector<std::int64_t>& cost, const std::vector<char>& usable,
                                        const std::vector<std::vector<std::int32_t>>& sets, std::int64_t cutoff,

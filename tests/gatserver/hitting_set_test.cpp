@@ -2,8 +2,8 @@
 // prunes at cutoff - 1, which must neither lose the least set below the cutoff
 // nor let one at the cutoff through), with and without the sets met once, which
 // are checked against every hitting set below the cutoff; the SAT solver's
-// hitting sets of at most k elements against the same brute force; and the
-// cycle relaxation's bound from its duals.
+// hitting sets of at most k elements against the same brute force, counted
+// directly or through packings; and the cycle relaxation's bound from its duals.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -199,9 +199,49 @@ TEST_P(HittingSetCutoff, SetsMetOnceFoundBitByBitStillHold) {
   }
 }
 
+// How the solver counts "at most k": directly, or through a packing of the
+// first sets (the optimal one, a quarter on every set, which overloads the
+// elements where many sets meet, or an uneven one): the same question whatever
+// the packing.
+enum class Count { directly, optimal_packing, overloading_packing, uneven_packing };
+
+std::string name_of(Count count) {
+  switch (count) {
+    case Count::directly: return "counted directly";
+    case Count::optimal_packing: return "through the optimal packing";
+    case Count::overloading_packing: return "through an overloading packing";
+    case Count::uneven_packing: return "through an uneven packing";
+  }
+  return "";
+}
+
+// The packing to count through, over `sets`; empty when counted directly.
+std::vector<double> packing_for(Count count, const std::vector<char>& usable,
+                                const std::vector<std::vector<std::int32_t>>& sets) {
+  std::vector<double> packing(sets.size());
+  switch (count) {
+    case Count::directly: return {};
+    case Count::optimal_packing: {
+      // Above every hitting set's cost, the search stops at its first packing.
+      const auto above_all = static_cast<std::int64_t>(usable.size()) + 1;
+      gat::MetOnceProgress progress;
+      gat::sets_met_once(std::vector<std::int64_t>(usable.size(), 1), usable, sets, above_all,
+                         std::chrono::steady_clock::now() + std::chrono::seconds(60), progress);
+      EXPECT_EQ(progress.packing.size(), sets.size());
+      return progress.packing;
+    }
+    case Count::overloading_packing: return std::vector<double>(sets.size(), 0.25);
+    case Count::uneven_packing:
+      for (std::size_t s = 0; s < sets.size(); ++s) packing[s] = static_cast<double>(s % 4) / 3.0;
+      return packing;
+  }
+  return {};
+}
+
 // At most k elements, costs aside: none exactly when k is below the fewest that
 // hit everything, and told the sets met once below k + 1 elements, the same
-// answer. Half the sets are given first, the rest after a solve.
+// answer, however "at most k" is counted. Half the sets are given first, the
+// rest after a solve.
 TEST_P(HittingSetCutoff, CardinalitySolverAgreesWithBruteForce) {
   const Instance instance = make(GetParam());
   std::int32_t fewest = std::numeric_limits<std::int32_t>::max();
@@ -210,11 +250,16 @@ TEST_P(HittingSetCutoff, CardinalitySolverAgreesWithBruteForce) {
   const std::vector<std::int64_t> unit_cost(instance.cost.size(), 1);
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
   const auto half = instance.sets.begin() + static_cast<std::ptrdiff_t>(instance.sets.size() / 2);
-  for (const std::int32_t most : {fewest - 1, fewest, fewest + 2}) {
+  const std::vector<std::vector<std::int32_t>> first_half(instance.sets.begin(), half);
+  for (const Count count :
+       {Count::directly, Count::optimal_packing, Count::overloading_packing, Count::uneven_packing}) {
+    const std::vector<double> packing = packing_for(count, instance.usable, first_half);
+    for (const std::int32_t most : {fewest - 1, fewest, fewest + 2})
     for (const bool told_met_once : {false, true}) {
-      SCOPED_TRACE("at most " + std::to_string(most) + (told_met_once ? ", told the sets met once" : ""));
-      gat::CardinalityHittingSet solver(instance.usable, static_cast<std::size_t>(most));
-      std::for_each(instance.sets.begin(), half, [&](const auto& set) { solver.add(set); });
+      SCOPED_TRACE("at most " + std::to_string(most) + ", " + name_of(count) +
+                   (told_met_once ? ", told the sets met once" : ""));
+      gat::CardinalityHittingSet solver(instance.usable, static_cast<std::size_t>(most), first_half, packing);
+      EXPECT_EQ(solver.scale() > 0, count != Count::directly) << "small enough to count through the packing";
       ASSERT_NE(solver.solve(deadline), gat::CardinalityHittingSet::Verdict::unknown);
       std::for_each(half, instance.sets.end(), [&](const auto& set) { solver.add(set); });
       if (told_met_once) {
@@ -233,6 +278,31 @@ TEST_P(HittingSetCutoff, CardinalitySolverAgreesWithBruteForce) {
       EXPECT_TRUE(hits_every_set(instance, chosen));
       for (std::int32_t e : chosen) EXPECT_TRUE(instance.usable[static_cast<std::size_t>(e)]) << "element " << e;
     }
+  }
+}
+
+// Three sets pairwise sharing an element: two elements are needed, one of them
+// meeting a set twice. Whatever the packing, the count through it must let
+// exactly that through at two elements (the budget met to the last unit) and
+// nothing at one.
+TEST(CardinalityHittingSet, CountThroughAPackingIsExactAtItsBudget) {
+  const std::vector<std::vector<std::int32_t>> triangle{{0, 1}, {1, 2}, {0, 2}};
+  const std::vector<char> usable(3, 1);
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  const std::vector<std::vector<double>> packings{{0, 0, 0}, {1, 1, 1}, {0.5, 0.5, 0.5}, {2.0 / 3, 0, 1.0 / 3}};
+  for (const auto& packing : packings) {
+    SCOPED_TRACE("packing " + std::to_string(packing[0]) + " " + std::to_string(packing[1]) + " " +
+                 std::to_string(packing[2]));
+    gat::CardinalityHittingSet one(usable, 1, triangle, packing);
+    EXPECT_EQ(one.solve(deadline), gat::CardinalityHittingSet::Verdict::none);
+    gat::CardinalityHittingSet two(usable, 2, triangle, packing);
+    ASSERT_EQ(two.solve(deadline), gat::CardinalityHittingSet::Verdict::found);
+    const std::vector<std::int32_t> chosen = two.chosen();
+    EXPECT_EQ(chosen.size(), 2u);
+    EXPECT_TRUE(std::all_of(triangle.begin(), triangle.end(), [&](const auto& set) {
+      return std::any_of(set.begin(), set.end(),
+                         [&](std::int32_t e) { return std::binary_search(chosen.begin(), chosen.end(), e); });
+    }));
   }
 }
 
