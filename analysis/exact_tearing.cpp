@@ -235,7 +235,7 @@ class HittingSetLoop {
   // (kept for local search when no proof came) goes to the SAT question
   // instead: the only better tear set lies at the bound, and either answer
   // ends the search proven. In the benchmark runs this is where de Bruijn
-  // 110/4 was proven, and in some runs 110/6 and 110/7.
+  // 110/4 was proven in four runs of five, and 110/6 in one.
   void ask_last() {
     if (weight_proven() || !within_one_arc() || !solver_fits(best_cost_) || past(search_deadline_)) return;
     deadline_ = search_deadline_;
