@@ -20,7 +20,7 @@
 // bound the right side is small, so meeting a set twice, or choosing an
 // element the packing prices high, is ruled out by propagation at once; a set
 // whose y alone exceeds it is met once for free. On the cycles found for a
-// de Bruijn digraph of 660 streams, it refuted "at most 171" in 8 to 14 s where
+// de Bruijn digraph of 660 streams, it refuted "at most 171" in 8 to 13 s where
 // the plain count had no answer after 90 s.
 #pragma once
 
