@@ -3,8 +3,10 @@
 #pragma once
 
 #include <algorithm>
+#include <cstdint>
 #include <map>
 #include <queue>
+#include <random>
 #include <set>
 #include <vector>
 
@@ -48,6 +50,21 @@ inline std::vector<Stream> test_flowsheet(bool weights) {
   const double w = weights ? 10.0 : 1.0;
   return sorted({stream(1, 1, 2, w), stream(2, 2, 3, w), stream(3, 3, 4, w), stream(4, 4, 5, w), stream(5, 5, 6, w),
                  stream(6, 6, 1, weights ? 0.0 : 1.0), stream(7, 0, 1, w), stream(8, 3, 0, w), stream(9, 5, 0, w)});
+}
+
+// A tournament on units 1..`units`: one stream between every two, its way (and,
+// when `weighted`, its weight of 1 to 3) drawn from `seed`.
+inline std::vector<Stream> tournament(UnitId units, std::uint32_t seed, bool weighted = false) {
+  std::mt19937 random(seed);
+  std::vector<Stream> streams;
+  StreamId id = 1;
+  for (UnitId a = 1; a <= units; ++a) {
+    for (UnitId b = a + 1; b <= units; ++b) {
+      const double weight = weighted ? 1.0 + static_cast<double>(random() % 3) : 1.0;
+      streams.push_back(random() % 2 ? stream(id++, a, b, weight) : stream(id++, b, a, weight));
+    }
+  }
+  return streams;
 }
 
 // True when the streams not in `torn` close no cycle among units other than 0.

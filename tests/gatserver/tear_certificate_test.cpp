@@ -5,7 +5,6 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <random>
 
 #include "analysis/exact_tearing.h"
 #include "analysis/partitioning.h"
@@ -135,26 +134,14 @@ struct Tournament {
 
 std::ostream& operator<<(std::ostream& os, const Tournament& t) { return os << t.name; }
 
-std::vector<Stream> tournament(const Tournament& t) {
-  std::mt19937 random(t.seed);
-  std::vector<Stream> streams;
-  StreamId id = 1;
-  for (gat::UnitId a = 1; a <= t.units; ++a) {
-    for (gat::UnitId b = a + 1; b <= t.units; ++b) {
-      const double weight = t.weighted ? 1.0 + static_cast<double>(random() % 3) : 1.0;
-      if (random() % 2) streams.push_back(stream(id++, a, b, weight)); else streams.push_back(stream(id++, b, a, weight));
-    }
-  }
-  return streams;
-}
-
 class Tournaments : public ::testing::TestWithParam<Tournament> {};
 
 TEST_P(Tournaments, MatchTheBestOrderingOfUnits) {
-  const std::vector<Stream> streams = tournament(GetParam());
+  const Tournament& t = GetParam();
+  const std::vector<Stream> streams = flowsheets::tournament(t.units, t.seed, t.weighted);
   const gat::TearingResult result = tear(streams);
   EXPECT_TRUE(result.proven_minimal);
-  EXPECT_EQ(result.total_weight, tear_checks::least_backward_weight(streams, GetParam().units));
+  EXPECT_EQ(result.total_weight, tear_checks::least_backward_weight(streams, t.units));
   EXPECT_EQ(result.lower_bound, result.total_weight);
   EXPECT_TRUE(flowsheets::leaves_no_cycle(streams, result.torn));
   EXPECT_EQ(tear_checks::cycle_faults(streams, result), "");

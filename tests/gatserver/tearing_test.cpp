@@ -249,18 +249,7 @@ struct BudgetCase {
 
 std::ostream& operator<<(std::ostream& os, const BudgetCase& c) { return os << c.name; }
 
-std::vector<Stream> tournament_on_34_units() {
-  std::mt19937 random(7);
-  std::vector<Stream> streams;
-  StreamId id = 1;
-  const gat::UnitId units = 34;
-  for (gat::UnitId a = 1; a <= units; ++a) {
-    for (gat::UnitId b = a + 1; b <= units; ++b) {
-      streams.push_back(random() % 2 ? stream(id++, a, b) : stream(id++, b, a));
-    }
-  }
-  return streams;
-}
+std::vector<Stream> tournament_on_34_units() { return flowsheets::tournament(34, 7); }
 
 std::vector<Stream> million_stream_flowsheet() { return flowsheets::generated_flowsheet(1'000'000); }
 
