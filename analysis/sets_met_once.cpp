@@ -118,7 +118,6 @@ std::vector<std::size_t> sets_met_once(const std::vector<std::int64_t>& cost, co
 std::vector<std::size_t> sets_met_once(const std::vector<std::int64_t>& cost, const std::vector<char>& usable,
                                        const std::vector<std::vector<std::int32_t>>& sets, std::int64_t cutoff,
                                        Deadline deadline, MetOnceProgress& progress) {
-  progress.packing.clear();
   if (cutoff != progress.cutoff) {
     if (cutoff > progress.cutoff) progress.met.clear();
     progress.settled = progress.met;
@@ -143,7 +142,8 @@ std::vector<std::size_t> sets_met_once(const std::vector<std::int64_t>& cost, co
   if (sets.empty()) return {};
   Packing packing(cost, usable, sets);
   if (!packing.solve(-1, deadline)) return found();
-  for (std::size_t s = 0; s < sets.size(); ++s) progress.packing.push_back(packing.y(s));
+  progress.packing.resize(sets.size());
+  for (std::size_t s = 0; s < sets.size(); ++s) progress.packing[s] = packing.y(s);
   const double allowed = static_cast<double>(cutoff - 1);
   const double margin = 1e-9 * std::max(1.0, std::abs(allowed));
   const auto take_what_it_shows = [&] {

@@ -42,8 +42,9 @@ struct MetOnceProgress {
   std::int64_t cutoff = 0;
   std::vector<char> met;      // per set
   std::vector<char> settled;  // per set: met, or no packing of its own worth solving
-  // y per set of the latest search's largest packing (sum y), for a caller
-  // that counts through it (cardinality_hitting_set.h); empty if it found none.
+  // y per set of the latest largest packing (sum y) a search found, for a
+  // caller that counts through it (cardinality_hitting_set.h): a search that
+  // finds none in time leaves the last one, a packing of the first sets.
   std::vector<double> packing;
 };
 std::vector<std::size_t> sets_met_once(const std::vector<std::int64_t>& cost, const std::vector<char>& usable,

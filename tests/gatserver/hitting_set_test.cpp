@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <cstdint>
 #include <limits>
 #include <numeric>
@@ -408,6 +409,17 @@ TEST(SetsMetOnce, FindsThePairsAndNotTheSetAcross) {
   gat::MetOnceProgress progress;
   EXPECT_EQ(gat::sets_met_once({1, 1, 1, 1}, {1, 1, 1, 1}, sets, 3, deadline, progress).size(), 2u);
   EXPECT_TRUE(gat::sets_met_once({1, 1, 1, 1}, {1, 1, 1, 1}, sets, 4, deadline, progress).empty());
+  // The largest packing (the only one) puts 1 on each pair; a search out of
+  // time, over one set more, leaves it as a packing of the first sets.
+  const auto is_one_on_each_pair = [](const std::vector<double>& packing) {
+    return packing.size() == 3 && std::abs(packing[0] - 1) < 1e-9 && std::abs(packing[1] - 1) < 1e-9 &&
+           std::abs(packing[2]) < 1e-9;
+  };
+  EXPECT_TRUE(is_one_on_each_pair(progress.packing));
+  std::vector<std::vector<std::int32_t>> more = sets;
+  more.push_back({0, 3});
+  gat::sets_met_once({1, 1, 1, 1}, {1, 1, 1, 1}, more, 3, std::chrono::steady_clock::now(), progress);
+  EXPECT_TRUE(is_one_on_each_pair(progress.packing));
 }
 
 // Three arcs of cost 2, each pair on a cycle (one of them through a fixed arc):
