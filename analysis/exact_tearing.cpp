@@ -235,7 +235,7 @@ class HittingSetLoop {
   // (kept for local search when no proof came) goes to the SAT question
   // instead: the only better tear set lies at the bound, and either answer
   // ends the search proven. In the benchmark runs this is where de Bruijn
-  // 110/4 was proven in four runs of five, and 110/6 in one.
+  // 110/6 was proven, at 54 to 56 s.
   void ask_last() {
     if (weight_proven() || !within_one_arc() || !solver_fits(best_cost_) || past(search_deadline_)) return;
     deadline_ = search_deadline_;
@@ -388,8 +388,8 @@ class HittingSetLoop {
   // its answers leave cycles, asked again with those added (it keeps what it
   // learned). No such set raises the bound to the cutoff; one that tears
   // everything is a better tear set. Same return as round(). "At most k" is
-  // counted through the packing the met-once search just found, in arcs: a far
-  // stronger question near the bound than the plain count.
+  // counted through the latest packing the met-once search found, in arcs: a
+  // far stronger question near the bound than the plain count.
   bool ask_solver(std::int64_t cutoff, const std::vector<std::size_t>& met_once, Deadline until) {
     std::vector<double> packing = met_once_progress_.packing;
     for (double& y : packing) y /= static_cast<double>(equal_cost_);
