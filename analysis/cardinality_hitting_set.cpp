@@ -85,11 +85,15 @@ PackedCount packed_count(const std::vector<char>& usable, std::size_t most,
 }  // namespace
 
 struct CardinalityHittingSet::Solver {
-  Solver() { sat.set("quiet", 1); }
+  // Element e is variable e + 1; the encodings' own variables follow.
+  explicit Solver(std::size_t elements) : last_variable(static_cast<int>(elements)) {
+    sat.set("quiet", 1);
+    sat.connect_terminator(&terminator);
+  }
 
   CaDiCaL::Solver sat;
   DeadlineTerminator terminator;
-  int last_variable = 0;
+  int last_variable;
 
   int fresh() { return ++last_variable; }
 
@@ -197,18 +201,14 @@ struct CardinalityHittingSet::Solver {
 };
 
 CardinalityHittingSet::CardinalityHittingSet(const std::vector<char>& usable, std::size_t most)
-    : solver_(std::make_unique<Solver>()), usable_(usable) {
-  solver_->last_variable = static_cast<int>(usable.size());  // element e is variable e + 1
-  solver_->sat.connect_terminator(&solver_->terminator);
+    : solver_(std::make_unique<Solver>(usable.size())), usable_(usable) {
   count_directly(most);
 }
 
 CardinalityHittingSet::CardinalityHittingSet(const std::vector<char>& usable, std::size_t most,
                                              const std::vector<std::vector<std::int32_t>>& sets,
                                              const std::vector<double>& packing)
-    : solver_(std::make_unique<Solver>()), usable_(usable) {
-  solver_->last_variable = static_cast<int>(usable.size());
-  solver_->sat.connect_terminator(&solver_->terminator);
+    : solver_(std::make_unique<Solver>(usable.size())), usable_(usable) {
   for (const auto& set : sets) add(set);
   std::vector<std::vector<int>> members;
   for (const auto& set : sets) members.push_back(variables_of(set, usable));

@@ -239,18 +239,7 @@ class HittingSetLoop {
   void ask_last() {
     if (weight_proven() || !within_one_arc() || !solver_fits(best_cost_) || past(search_deadline_)) return;
     deadline_ = search_deadline_;
-    ask_solver(best_cost_, known_met_once(best_cost_), search_deadline_);
-  }
-
-  // The cycles the met-once search has shown met once below `cutoff`: those it
-  // showed at that cutoff or a higher one.
-  std::vector<std::size_t> known_met_once(std::int64_t cutoff) const {
-    std::vector<std::size_t> known;
-    if (met_once_progress_.cutoff < cutoff) return known;
-    for (std::size_t i = 0; i < met_once_progress_.met.size(); ++i) {
-      if (met_once_progress_.met[i]) known.push_back(i);
-    }
-    return known;
+    ask_solver(best_cost_, met_once_progress_.met_below(best_cost_), search_deadline_);
   }
 
   // A tear set from a solution of the relaxation that may still miss cycles: the

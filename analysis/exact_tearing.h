@@ -26,7 +26,8 @@
 // partitioning problem, which closes far sooner than the covering one; when all
 // costs are equal, that question goes to a SAT solver instead
 // (cardinality_hitting_set.h), which answers it sooner still, and is asked
-// between the dives too once the best tear set is within one arc. Further
+// between the dives too once the best tear set is within one arc, and with the
+// last fifth of the time, which otherwise goes to local search. Further
 // from the bound, every other program probes with the same rows below the bound
 // plus the cheapest arc, and so finds a better tear set or raises the bound.
 // Costs come from TearCosts, so the comparison is exact. When no proof comes in

@@ -108,6 +108,15 @@ class Packing {
 
 }  // namespace
 
+std::vector<std::size_t> MetOnceProgress::met_below(std::int64_t limit) const {
+  std::vector<std::size_t> once;
+  if (cutoff < limit) return once;
+  for (std::size_t s = 0; s < met.size(); ++s) {
+    if (met[s]) once.push_back(s);
+  }
+  return once;
+}
+
 std::vector<std::size_t> sets_met_once(const std::vector<std::int64_t>& cost, const std::vector<char>& usable,
                                        const std::vector<std::vector<std::int32_t>>& sets, std::int64_t cutoff,
                                        Deadline deadline) {
@@ -132,16 +141,9 @@ std::vector<std::size_t> sets_met_once(const std::vector<std::int64_t>& cost, co
   std::vector<char>& settled = progress.settled;  // needs no packing of its own
   met.resize(sets.size(), 0);
   settled.resize(sets.size(), 0);
-  const auto found = [&] {
-    std::vector<std::size_t> once;
-    for (std::size_t s = 0; s < sets.size(); ++s) {
-      if (met[s]) once.push_back(s);
-    }
-    return once;
-  };
   if (sets.empty()) return {};
   Packing packing(cost, usable, sets);
-  if (!packing.solve(-1, deadline)) return found();
+  if (!packing.solve(-1, deadline)) return progress.met_below(cutoff);
   progress.packing.resize(sets.size());
   for (std::size_t s = 0; s < sets.size(); ++s) progress.packing[s] = packing.y(s);
   const double allowed = static_cast<double>(cutoff - 1);
@@ -173,7 +175,7 @@ std::vector<std::size_t> sets_met_once(const std::vector<std::int64_t>& cost, co
     take_what_it_shows();
     settled[s] = 1;
   }
-  return found();
+  return progress.met_below(cutoff);
 }
 
 }  // namespace gat

@@ -46,6 +46,10 @@ struct MetOnceProgress {
   // caller that counts through it (cardinality_hitting_set.h): a search that
   // finds none in time leaves the last one, a packing of the first sets.
   std::vector<double> packing;
+
+  // The sets shown met once below `limit` (those shown at it or a higher
+  // cutoff), ascending.
+  std::vector<std::size_t> met_below(std::int64_t limit) const;
 };
 std::vector<std::size_t> sets_met_once(const std::vector<std::int64_t>& cost, const std::vector<char>& usable,
                                        const std::vector<std::vector<std::int32_t>>& sets, std::int64_t cutoff,

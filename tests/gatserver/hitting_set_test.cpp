@@ -287,23 +287,19 @@ TEST_P(HittingSetCutoff, CardinalitySolverAgreesWithBruteForce) {
 // exactly that through at two elements (the budget met to the last unit) and
 // nothing at one.
 TEST(CardinalityHittingSet, CountThroughAPackingIsExactAtItsBudget) {
-  const std::vector<std::vector<std::int32_t>> triangle{{0, 1}, {1, 2}, {0, 2}};
-  const std::vector<char> usable(3, 1);
+  const Instance triangle{{1, 1, 1}, {1, 1, 1}, {{0, 1}, {1, 2}, {0, 2}}};
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
   const std::vector<std::vector<double>> packings{{0, 0, 0}, {1, 1, 1}, {0.5, 0.5, 0.5}, {2.0 / 3, 0, 1.0 / 3}};
   for (const auto& packing : packings) {
     SCOPED_TRACE("packing " + std::to_string(packing[0]) + " " + std::to_string(packing[1]) + " " +
                  std::to_string(packing[2]));
-    gat::CardinalityHittingSet one(usable, 1, triangle, packing);
+    gat::CardinalityHittingSet one(triangle.usable, 1, triangle.sets, packing);
     EXPECT_EQ(one.solve(deadline), gat::CardinalityHittingSet::Verdict::none);
-    gat::CardinalityHittingSet two(usable, 2, triangle, packing);
+    gat::CardinalityHittingSet two(triangle.usable, 2, triangle.sets, packing);
     ASSERT_EQ(two.solve(deadline), gat::CardinalityHittingSet::Verdict::found);
     const std::vector<std::int32_t> chosen = two.chosen();
     EXPECT_EQ(chosen.size(), 2u);
-    EXPECT_TRUE(std::all_of(triangle.begin(), triangle.end(), [&](const auto& set) {
-      return std::any_of(set.begin(), set.end(),
-                         [&](std::int32_t e) { return std::binary_search(chosen.begin(), chosen.end(), e); });
-    }));
+    EXPECT_TRUE(hits_every_set(triangle, chosen));
   }
 }
 
