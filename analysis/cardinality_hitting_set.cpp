@@ -200,11 +200,6 @@ struct CardinalityHittingSet::Solver {
   }
 };
 
-CardinalityHittingSet::CardinalityHittingSet(const std::vector<char>& usable, std::size_t most)
-    : solver_(std::make_unique<Solver>(usable.size())), usable_(usable) {
-  count_directly(most);
-}
-
 CardinalityHittingSet::CardinalityHittingSet(const std::vector<char>& usable, std::size_t most,
                                              const std::vector<std::vector<std::int32_t>>& sets,
                                              const std::vector<double>& packing)

@@ -37,15 +37,15 @@ class CardinalityHittingSet {
  public:
   enum class Verdict { found, none, unknown };
 
-  // Elements 0..usable.size()-1; only the usable ones may be chosen. "At most
-  // `most`" is counted directly ...
-  CardinalityHittingSet(const std::vector<char>& usable, std::size_t most);
-  // ... or through `packing` (y per set of `sets`, which are added as by add();
-  // it may cover only the first of them, the others taking 0), on the largest
-  // scale up to 64 whose count stays under a size that leaves memory for the
-  // rest; when none does, or `packing` is empty, directly.
+  // Elements 0..usable.size()-1; only the usable ones may be chosen. `sets`
+  // are added as by add(). "At most `most`" is counted through `packing` (y
+  // per set of `sets`; it may cover only the first of them, the others taking
+  // 0), on the largest scale up to 64 whose count stays under a size that
+  // leaves memory for the rest; when none does, or `packing` is empty,
+  // directly.
   CardinalityHittingSet(const std::vector<char>& usable, std::size_t most,
-                        const std::vector<std::vector<std::int32_t>>& sets, const std::vector<double>& packing);
+                        const std::vector<std::vector<std::int32_t>>& sets = {},
+                        const std::vector<double>& packing = {});
   ~CardinalityHittingSet();
   CardinalityHittingSet(const CardinalityHittingSet&) = delete;
   CardinalityHittingSet& operator=(const CardinalityHittingSet&) = delete;

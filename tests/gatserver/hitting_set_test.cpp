@@ -255,29 +255,30 @@ TEST_P(HittingSetCutoff, CardinalitySolverAgreesWithBruteForce) {
   for (const Count count :
        {Count::directly, Count::optimal_packing, Count::overloading_packing, Count::uneven_packing}) {
     const std::vector<double> packing = packing_for(count, instance.usable, first_half);
-    for (const std::int32_t most : {fewest - 1, fewest, fewest + 2})
-    for (const bool told_met_once : {false, true}) {
-      SCOPED_TRACE("at most " + std::to_string(most) + ", " + name_of(count) +
-                   (told_met_once ? ", told the sets met once" : ""));
-      gat::CardinalityHittingSet solver(instance.usable, static_cast<std::size_t>(most), first_half, packing);
-      EXPECT_EQ(solver.scale() > 0, count != Count::directly) << "small enough to count through the packing";
-      ASSERT_NE(solver.solve(deadline), gat::CardinalityHittingSet::Verdict::unknown);
-      std::for_each(half, instance.sets.end(), [&](const auto& set) { solver.add(set); });
-      if (told_met_once) {
-        for (std::size_t s : gat::sets_met_once(unit_cost, instance.usable, instance.sets, most + 1, deadline)) {
-          solver.add_met_once(instance.sets[s]);
+    for (const std::int32_t most : {fewest - 1, fewest, fewest + 2}) {
+      for (const bool told_met_once : {false, true}) {
+        SCOPED_TRACE("at most " + std::to_string(most) + ", " + name_of(count) +
+                     (told_met_once ? ", told the sets met once" : ""));
+        gat::CardinalityHittingSet solver(instance.usable, static_cast<std::size_t>(most), first_half, packing);
+        EXPECT_EQ(solver.scale() > 0, count != Count::directly) << "small enough to count through the packing";
+        ASSERT_NE(solver.solve(deadline), gat::CardinalityHittingSet::Verdict::unknown);
+        std::for_each(half, instance.sets.end(), [&](const auto& set) { solver.add(set); });
+        if (told_met_once) {
+          for (std::size_t s : gat::sets_met_once(unit_cost, instance.usable, instance.sets, most + 1, deadline)) {
+            solver.add_met_once(instance.sets[s]);
+          }
         }
+        const gat::CardinalityHittingSet::Verdict verdict = solver.solve(deadline);
+        if (most < fewest) {
+          EXPECT_EQ(verdict, gat::CardinalityHittingSet::Verdict::none);
+          continue;
+        }
+        ASSERT_EQ(verdict, gat::CardinalityHittingSet::Verdict::found);
+        const std::vector<std::int32_t> chosen = solver.chosen();
+        EXPECT_LE(static_cast<std::int32_t>(chosen.size()), most);
+        EXPECT_TRUE(hits_every_set(instance, chosen));
+        for (std::int32_t e : chosen) EXPECT_TRUE(instance.usable[static_cast<std::size_t>(e)]) << "element " << e;
       }
-      const gat::CardinalityHittingSet::Verdict verdict = solver.solve(deadline);
-      if (most < fewest) {
-        EXPECT_EQ(verdict, gat::CardinalityHittingSet::Verdict::none);
-        continue;
-      }
-      ASSERT_EQ(verdict, gat::CardinalityHittingSet::Verdict::found);
-      const std::vector<std::int32_t> chosen = solver.chosen();
-      EXPECT_LE(static_cast<std::int32_t>(chosen.size()), most);
-      EXPECT_TRUE(hits_every_set(instance, chosen));
-      for (std::int32_t e : chosen) EXPECT_TRUE(instance.usable[static_cast<std::size_t>(e)]) << "element " << e;
     }
   }
 }
