@@ -14,7 +14,7 @@ void run_one(Session& session, AnalysisCache& analyses, const CheckDescription& 
     return;
   }
   if (session.budget_used_up()) {
-    c.fail("(not run)", "", "the run's budget of " + std::to_string(session.options().budget_seconds) + " s is used up");
+    c.fail("(not run)", "", "the run's budget of " + duration_text(session.options().budget_ms) + " is used up");
     return;
   }
   Session::set_current_check(check.id);

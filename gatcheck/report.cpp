@@ -47,7 +47,7 @@ void write_report(std::ostream& out, const Session& session, const RunSummary& s
   out << "gatcheck: " << summary.component << " at " << session.reference_text().substr(0, 60)
       << (session.reference_text().size() > 60 ? "..." : "") << "\n";
   out << "seed " << o.seed << ", " << o.cases << " cases, max streams " << o.max_streams << ", " << o.clients
-      << " clients, call timeout " << o.call_timeout_ms << " ms, budget " << o.budget_seconds << " s\n";
+      << " clients, call timeout " << duration_text(o.call_timeout_ms) << ", budget " << duration_text(o.budget_ms) << "\n";
 
   for (const std::string& area : check_areas()) {
     bool heading = false;
