@@ -204,6 +204,10 @@ std::optional<CaseFailure> tear_breaks_properties(const CaseRun& run, const char
   return f;
 }
 
+// gatcheck's own search takes the cases up to this size, within this many branches.
+constexpr std::size_t exhaustive_streams = 80;
+constexpr std::size_t exhaustive_branches = 50'000;
+
 // Time for proving one optimum: ten seconds at most, and never more than a quarter
 // of what is left of the run.
 std::chrono::milliseconds optimum_budget(const Session& session) {
@@ -252,7 +256,8 @@ void check_tearing_optimum(CheckContext& c) {
     // gatcheck's own exhaustive search where it finishes; the analysis library beyond.
     double optimum = 0;
     const char* oracle = "gatcheck's exhaustive search";
-    if (const auto exact = exact_tear_optimum(run.flowsheet.streams)) {
+    const bool small = run.flowsheet.streams.size() <= exhaustive_streams;
+    if (const auto exact = small ? exact_tear_optimum(run.flowsheet.streams, exhaustive_branches) : std::nullopt) {
       optimum = exact->weight;
       ++by_search;
     } else {

@@ -158,11 +158,11 @@ CheckOptions parse_check_options(int argc, char** argv) {
   return options;
 }
 
-std::vector<std::string> rerun_words(const CheckOptions& o) {
+std::vector<std::vector<std::string>> rerun_options(const CheckOptions& o) {
   const CheckOptions defaults;
-  std::vector<std::string> words;
+  std::vector<std::vector<std::string>> words;
   auto number = [&](const char* name, long value, long standard) {
-    if (value != standard) words.insert(words.end(), {name, std::to_string(value)});
+    if (value != standard) words.push_back({name, std::to_string(value)});
   };
   number("--cases", o.cases, defaults.cases);
   number("--max-streams", o.max_streams, defaults.max_streams);
@@ -171,11 +171,11 @@ std::vector<std::string> rerun_words(const CheckOptions& o) {
   number("--rounds", o.rounds, defaults.rounds);
   number("--sequences", o.sequences, defaults.sequences);
   number("--steps", o.steps, defaults.steps);
-  if (o.call_timeout_ms != defaults.call_timeout_ms) words.insert(words.end(), {"--call-timeout", duration_text(o.call_timeout_ms)});
-  if (o.budget_ms != defaults.budget_ms) words.insert(words.end(), {"--budget", duration_text(o.budget_ms)});
-  if (o.reference) words.insert(words.end(), {"--reference", *o.reference});
-  if (o.component_pid) words.insert(words.end(), {"--component-pid", std::to_string(*o.component_pid)});
-  if (o.strict) words.push_back("--strict");
+  if (o.call_timeout_ms != defaults.call_timeout_ms) words.push_back({"--call-timeout", duration_text(o.call_timeout_ms)});
+  if (o.budget_ms != defaults.budget_ms) words.push_back({"--budget", duration_text(o.budget_ms)});
+  if (o.reference) words.push_back({"--reference", *o.reference});
+  if (o.component_pid) words.push_back({"--component-pid", std::to_string(*o.component_pid)});
+  if (o.strict) words.push_back({"--strict"});
   words.insert(words.end(), o.orb_options.begin(), o.orb_options.end());
   return words;
 }

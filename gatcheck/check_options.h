@@ -36,7 +36,7 @@ struct CheckOptions {
   bool list = false;                     // --list
   bool help = false;
   bool version = false;
-  std::vector<std::string> orb_options;  // the -ORB... options given, for rerun lines
+  std::vector<std::vector<std::string>> orb_options;  // the -ORB... options given with their values, for rerun lines
 };
 
 class UsageError : public std::runtime_error {
@@ -54,9 +54,10 @@ long parse_duration_ms(const std::string& option, const std::string& text, long 
 // "5s", "1500ms": the shortest exact form, for reports and rerun lines.
 std::string duration_text(long ms);
 
-// The options that change what a run does, as words that rerun it (without --only
-// and --seed, which the caller gives), ORB options included.
-std::vector<std::string> rerun_words(const CheckOptions& options);
+// The options that change what a run does and differ from their defaults, each as
+// its words ({"--clients", "8"}), ORB options included: what a rerun line repeats
+// beside --only and the case's own --seed.
+std::vector<std::vector<std::string>> rerun_options(const CheckOptions& options);
 
 // The --help text: every option and its default.
 std::string usage_text();

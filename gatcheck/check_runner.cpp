@@ -52,6 +52,7 @@ std::vector<CheckResult> run_checks(Session& session, const std::vector<const Ch
     CheckResult result;
     result.id = checks[i]->id;
     result.area = checks[i]->area;
+    if (checks[i]->oracle != nullptr) result.oracle = checks[i]->oracle;
     const auto start = std::chrono::steady_clock::now();
     run_one(session, analyses, *checks[i], result);
     result.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();

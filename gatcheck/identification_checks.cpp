@@ -30,7 +30,7 @@ void check_parameters_of(CheckContext& c, ICapeUtilityParameter* object, const s
     const std::vector<ParameterInfo> again = s.call("GetParameterList", "", [&] { return object->GetParameterList(); });
     for (const ParameterInfo& q : again) {
       if (q.name == p.name && q.values[0] != p.values[0]) {
-        c.fail("GetParameterList() on " + what, "", p.name + " reads " + value_text(q.values[0]) + " after it was set to " +
+        c.fail("GetParameterList() on " + what, "", value_text(p.name) + " reads " + value_text(q.values[0]) + " after it was set to " +
                                                      std::to_string(value));
       }
     }
@@ -51,7 +51,7 @@ void check_identification_strings(CheckContext& c) {
   if (name.empty()) c.warn("GetComponentName()", "", "the name is empty; the clients print it in their banner");
   if (version.empty()) c.warn("GetVersionNumber()", "", "the version is empty");
   if (description.empty()) c.warn("GetComponentDescription()", "", "the description is empty");
-  c.note(name + " " + version + ": " + description);
+  c.note(value_text(name) + " " + value_text(version) + ": " + value_text(description));
 }
 
 void check_identification_report(CheckContext& c) {

@@ -13,7 +13,8 @@ namespace gatcheck {
 
 void write_json(std::ostream& out, const Session& session, const RunSummary& summary,
                 const std::vector<CheckResult>& results);
-void write_junit(std::ostream& out, const RunSummary& summary, const std::vector<CheckResult>& results);
+void write_junit(std::ostream& out, const CheckOptions& options, const RunSummary& summary,
+                 const std::vector<CheckResult>& results);
 // The Graphviz text of one picture.
 std::string picture_dot(const CasePicture& picture, const std::string& title);
 // Writes DIR/<check id>-<n>.dot for every picture, and .svg beside it when `dot`
