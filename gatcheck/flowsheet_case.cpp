@@ -280,7 +280,7 @@ std::vector<FlowsheetCase> large_cases(std::uint64_t seed, int units) {
   if (units < 4) return cases;
   {
     // Rings of 2 to 9 units chained, each with a parallel stream, some with a
-    // self-loop and a stream back to an earlier ring's exit; ids beyond 16 bits, shuffled.
+    // self-loop, a few merged with the ring before; ids beyond 16 bits, shuffled.
     Random random(seed ^ 0x6c61726765ULL);
     CaseBuilder b(random);
     int first = 1;
@@ -290,7 +290,7 @@ std::vector<FlowsheetCase> large_cases(std::uint64_t seed, int units) {
       b.arc(first, first + 1 < first + size ? first + 1 : first);  // parallel to the ring's first stream
       if (chance(random, 0.3)) b.arc(first + size - 1, first + size - 1);
       if (first > 1) b.arc(first - 1, first);
-      if (first > 10 && chance(random, 0.2)) b.arc(first + size - 1, uniform(random, 1, first - 1));  // merges rings
+      if (first > 10 && chance(random, 0.05)) b.arc(first + size - 1, first - 1);  // merges it with the ring before
       first += size;
     }
     FlowsheetCase c;
@@ -300,14 +300,25 @@ std::vector<FlowsheetCase> large_cases(std::uint64_t seed, int units) {
     cases.push_back(std::move(c));
   }
   {
-    // A sparse random graph of about two streams per unit: one large component
-    // among many small ones, ids beyond 16 bits, shuffled.
-    Random random(seed ^ 0x7370617273ULL);
+    // Dense blocks of 3 to 6 units one after another, with streams skipping
+    // forward across blocks: many partitions with cycles, each small enough to
+    // tear at once; ids beyond 16 bits, shuffled.
+    Random random(seed ^ 0x626c6f636bULL);
     CaseBuilder b(random);
-    b.chain(1, units);
-    for (int k = 0; k < units; ++k) b.arc(uniform(random, 1, units), uniform(random, 1, units));
+    int first = 1;
+    while (first + 2 < units) {
+      const int size = std::min(uniform(random, 3, 6), units - first + 1);
+      b.ring(first, size);
+      for (int u = first; u < first + size; ++u) {
+        for (int v = first; v < first + size; ++v) {
+          if (u != v && chance(random, 0.25)) b.arc(u, v);
+        }
+      }
+      if (first > 1) b.arc(uniform(random, std::max(1, first - 20), first - 1), uniform(random, first, first + size - 1));
+      first += size;
+    }
     FlowsheetCase c;
-    c.shape = "large-sparse";
+    c.shape = "large-blocks";
     c.seed = seed;
     c.streams = b.finish(true);
     cases.push_back(std::move(c));

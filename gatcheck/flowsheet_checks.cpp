@@ -164,6 +164,9 @@ void check_remove_stream(CheckContext& c) {
              "still lists stream " + std::to_string(victim.id) + " after RemoveStream(" + std::to_string(victim.id) + ")");
     c.expect(got.size() + 1 == f.streams.size(), "GetSetOfStream()", f.label(),
              "lists " + std::to_string(got.size()) + " streams after removing one of " + std::to_string(f.streams.size()));
+    const std::int32_t count = s.call("GetStreamCount", "", [&] { return graph->GetStreamCount(); });
+    c.expect(count + 1 == static_cast<std::int32_t>(f.streams.size()), "GetStreamCount()", f.label(),
+             "answers " + std::to_string(count) + " after removing one of " + std::to_string(f.streams.size()) + " streams");
     // The id is free again: adding it anew must work and read back.
     s.call("AddStream", arguments_text(victim.id, victim.from, victim.to),
            [&] { graph->AddStream(victim.id, victim.from, victim.to); });

@@ -78,10 +78,11 @@ bool progress_wanted() {
 
 // Flushes and closes standard output; a lost report is a failure, said once.
 int finish_output(int status) {
-  std::cout.flush();
   errno = 0;
+  std::cout.flush();
+  int flush_error = errno;
   const bool flushed = std::fflush(stdout) == 0 && std::ferror(stdout) == 0 && std::cout.good();
-  const int flush_error = errno;
+  if (flush_error == 0) flush_error = errno;
   errno = 0;
   const bool closed = std::fclose(stdout) == 0;
   if (flushed && closed) return status;

@@ -10,6 +10,7 @@
 #include <cmath>
 #include <condition_variable>
 #include <cstdio>
+#include <algorithm>
 #include <fstream>
 #include <mutex>
 #include <thread>
@@ -55,7 +56,10 @@ struct Growth {
 };
 
 // Times below this are mostly call overhead and say nothing of the algorithm.
-constexpr double fit_floor_ms = 3.0;
+constexpr double fit_floor_ms = 0.25;
+// Quick calls are timed this often and the fastest counts, so a stall of the
+// machine is not taken for growth.
+constexpr int repeats = 3;
 // Above this exponent a linear operation WARNs: 1.5 is far beyond the noise of n log n.
 constexpr double linear_ceiling = 1.5;
 
@@ -102,19 +106,27 @@ void check_scale(CheckContext& c) {
       auto start = Clock::now();
       RemoteFlowsheet remote(s, bench.flowsheets(), run.flowsheet);
       loading.samples.push_back({streams, ms_since(start)});
-      start = Clock::now();
-      s.call("GetSetOfStream", "", [&] { return remote.graph()->GetSetOfStream(); });
-      readback.samples.push_back({streams, ms_since(start)});
+      double fastest = 0;
+      for (int r = 0; r < repeats; ++r) {
+        start = Clock::now();
+        s.call("GetSetOfStream", "", [&] { return remote.graph()->GetSetOfStream(); });
+        fastest = r == 0 ? ms_since(start) : std::min(fastest, ms_since(start));
+      }
+      readback.samples.push_back({streams, fastest});
       for (AnalysisKind kind : {AnalysisKind::partitioning, AnalysisKind::tearing}) {
         std::string made_by;
         std::string why;
         Ref<ICapeNumericAnalysis> analysis = create_analysis_of_kind(s, bench.analyses(), kind, made_by, why);
         if (!analysis) continue;  // lifecycle.analysis-kinds reports it
         CaseRun judged = run;
-        start = Clock::now();
-        s.call("Perform", "a process graph of " + inputs, [&] { return analysis->Perform(remote.flowsheet()); },
-               s.analysis_timeout_ms(run.flowsheet.streams.size()));
-        (kind == AnalysisKind::partitioning ? partitioning : tearing).samples.push_back({streams, ms_since(start)});
+        fastest = 0;
+        for (int r = 0; r < (kind == AnalysisKind::partitioning ? repeats : 1); ++r) {
+          start = Clock::now();
+          s.call("Perform", "a process graph of " + inputs, [&] { return analysis->Perform(remote.flowsheet()); },
+                 s.analysis_timeout_ms(run.flowsheet.streams.size()));
+          fastest = r == 0 ? ms_since(start) : std::min(fastest, ms_since(start));
+        }
+        (kind == AnalysisKind::partitioning ? partitioning : tearing).samples.push_back({streams, fastest});
         read_results(s, analysis.get(), kind, judged);
         destroy_quietly(s, analysis.get());
         const std::string problem = run_problem(kind, judged);
