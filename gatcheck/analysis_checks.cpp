@@ -283,6 +283,10 @@ void check_tearing_optimum(CheckContext& c) {
     const double weight = torn_weight(worst->flowsheet.streams, torn);
     char gap[32];
     std::snprintf(gap, sizeof gap, "%.1f%%", worst_gap);
+    CasePicture picture;
+    picture.flowsheet = worst->flowsheet;
+    picture.torn = torn;
+    c.picture(std::move(picture));  // nothing red: the tear set is valid, only heavier
     c.add({c.options().strict ? Verdict::fail : Verdict::warn, "GetTornStreams()", worst->flowsheet.label(),
            "torn weight " + value_text(weight) + " is " + gap + " above the optimum " + value_text(worst_optimum) +
                " (by " + worst_oracle + ")",

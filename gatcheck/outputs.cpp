@@ -14,6 +14,7 @@
 #include <set>
 #include <sstream>
 
+#include "gatcheck/html_page.h"
 #include "safetext/safe_text.h"
 
 extern char** environ;
@@ -175,7 +176,8 @@ void write_junit(std::ostream& out, const CheckOptions& options, const RunSummar
 
 std::string picture_dot(const CasePicture& picture, const std::string& title) {
   std::ostringstream dot;
-  dot << "digraph gatcheck {\n  label=" << json_string(title) << ";\n  labelloc=t;\n  node [shape=circle];\n";
+  const std::string legend = "dashed: torn by the component, bold: not-torn property, [torn]: torn property; red: what is wrong";
+  dot << "digraph gatcheck {\n  label=" << json_string(title + "\n" + legend) << ";\n  labelloc=t;\n  node [shape=circle];\n";
   std::set<std::int32_t> units;
   for (const Stream& s : picture.flowsheet.streams) units.insert({s.from, s.to});
   auto node = [](std::int32_t unit) { return unit == outside_unit ? std::string("outside") : "u" + std::to_string(unit); };
@@ -195,8 +197,10 @@ std::string picture_dot(const CasePicture& picture, const std::string& title) {
     dot << "];\n";
   }
   for (const Stream& s : picture.flowsheet.streams) {
-    dot << "  " << node(s.from) << " -> " << node(s.to) << " [label=\"" << s.id << " (" << s.weight << ")\"";
-    if (picture.torn.count(s.id) != 0) dot << ", style=dashed";
+    dot << "  " << node(s.from) << " -> " << node(s.to) << " [label=\"" << s.id << " (" << s.weight << ")"
+        << (s.torn ? " [torn]" : "") << "\"";
+    if (picture.torn.count(s.id) != 0) dot << ", style=" << (s.not_torn ? "\"dashed,bold\"" : "dashed");
+    else if (s.not_torn) dot << ", style=bold";
     if (picture.red_streams.count(s.id) != 0) dot << ", color=red, fontcolor=red, penwidth=2";
     dot << "];\n";
   }
@@ -222,6 +226,29 @@ std::vector<std::string> write_pictures(const std::string& dir, const std::vecto
   return written;
 }
 
+std::optional<std::string> svg_of(const std::string& dot_text) {
+  char pattern[] = "/tmp/gatcheck-picture-XXXXXX";
+  const int fd = mkstemp(pattern);
+  if (fd < 0) return std::nullopt;
+  close(fd);
+  const std::string dot_file = std::string(pattern);
+  const std::string svg_file = dot_file + ".svg";
+  std::optional<std::string> svg;
+  try {
+    write_file(dot_file, dot_text);
+    if (render_svg(dot_file, svg_file)) {
+      std::ifstream in(svg_file, std::ios::binary);
+      std::ostringstream text;
+      text << in.rdbuf();
+      svg = text.str();
+    }
+  } catch (const std::runtime_error&) {
+  }
+  std::remove(dot_file.c_str());
+  std::remove(svg_file.c_str());
+  return svg;
+}
+
 void write_outputs(const CheckOptions& options, const Session& session, const RunSummary& summary,
                    const std::vector<CheckResult>& results) {
   if (options.json_file) {
@@ -235,6 +262,11 @@ void write_outputs(const CheckOptions& options, const Session& session, const Ru
     write_file(*options.junit_file, text.str());
   }
   if (options.pictures_dir) write_pictures(*options.pictures_dir, results);
+  if (options.html_file) {
+    std::ostringstream text;
+    write_html(text, session, summary, results);
+    write_file(*options.html_file, text.str());
+  }
 }
 
 }  // namespace gatcheck

@@ -429,6 +429,46 @@ TEST(GatcheckAgainstHostileStrings, ReportsOnlySafeTextAndItsFilesParse) {
   EXPECT_EQ(parsed.out, "4\n");
 }
 
+// The --html page of a run with findings: self-contained (no address it would
+// fetch), each check not passed with its picture and rerun line; where Chromium
+// is installed, drawn by it headless into a screenshot.
+TEST(GatcheckHtmlPage, ShowsEachCheckNotPassedAndNeedsNoNetwork) {
+  Component component({"GetTornStreams=corrupt:drop-tear", "RemoveStream=corrupt:keep-properties"});
+  const std::string& dir = component.dir().path();
+  const ProgramResult r =
+      gatcheck(dir, with(quick, {"--only", "tearing.*,model.sequences,refusal.tristate-range", "--html", "page.html"}));
+  EXPECT_EQ(r.exit_status, 1) << r.out << r.err;
+  const std::string page = testsupport::read_file(component.dir().file("page.html"));
+  EXPECT_EQ(page.rfind("<!DOCTYPE html>", 0), 0u);
+  for (const char* part : {"tearing.breaks-every-cycle", "model.sequences", "refusal.tristate-range", "<svg", "<ol class=\"steps\">",
+                           "rerun: <code>gatcheck --only tearing.breaks-every-cycle", "<table class=\"latency\">"}) {
+    EXPECT_NE(page.find(part), std::string::npos) << part;
+  }
+  // Nothing to fetch: no scripts, no linked style sheets or images.
+  for (const char* fetch : {"<script", "<link", "src=", "url("}) EXPECT_EQ(page.find(fetch), std::string::npos) << fetch;
+  const ProgramResult parsed = python(dir,
+                                      "import sys, html.parser\n"
+                                      "class P(html.parser.HTMLParser):\n"
+                                      "  def __init__(s):\n"
+                                      "    super().__init__(); s.sections = 0\n"
+                                      "  def handle_starttag(s, tag, attrs):\n"
+                                      "    if tag == 'section': s.sections += 1\n"
+                                      "p = P(); p.feed(open(sys.argv[1]).read()); print(p.sections)\n",
+                                      {"page.html"});
+  ASSERT_EQ(parsed.exit_status, 0) << parsed.err;
+  EXPECT_EQ(parsed.out, "3\n");
+
+  if (std::string(CHROMIUM_PATH).empty()) GTEST_SKIP() << "chromium is not installed: the page was not drawn";
+  const ProgramResult shot = testsupport::run_program(
+      {CHROMIUM_PATH, "--headless", "--no-sandbox", "--disable-gpu", "--window-size=1200,2400",
+       "--screenshot=" + component.dir().file("page.png"), "file://" + component.dir().file("page.html")},
+      dir, 90s, {"HOME=" + dir});
+  EXPECT_EQ(shot.exit_status, 0) << shot.err;
+  const std::string png = testsupport::read_file(component.dir().file("page.png"));
+  ASSERT_GT(png.size(), 20'000u) << "an empty screenshot";
+  EXPECT_EQ(png.substr(1, 3), "PNG");
+}
+
 TEST(GatcheckAgainstTclComponent, PassesWhatItImplementsAndNamesWhatItLacks) {
   if (const std::string missing = tclserver::missing_prerequisite(); !missing.empty()) GTEST_SKIP() << missing;
   tclserver::TclComponent component;
