@@ -6,6 +6,7 @@
 #include <memory>
 #include <optional>
 #include <set>
+#include <thread>
 
 #include "analysis/derived_graphs.h"
 #include "analysis/partitioning.h"
@@ -198,6 +199,17 @@ class AnalysisServant : public Servant<Skeleton> {
     outcome->source = ICapeNumericProcessGraph::_narrow(flowsheet);
     outcome->source_label = this->context().registry().describe(flowsheet);
     this->context().analysis_report().replace(report(heading, *outcome));
+    if (call.corrupts(Corruption::shared_scratch)) {
+      // One working slot for every analysis of this kind, filled, then read back
+      // a moment later: another Perform in between hands over its results.
+      {
+        std::lock_guard<std::mutex> lock(latest_mutex_);
+        scratch_ = outcome;
+      }
+      std::this_thread::sleep_for(std::chrono::microseconds(5));
+      std::lock_guard<std::mutex> lock(latest_mutex_);
+      outcome = scratch_;
+    }
     {
       std::lock_guard<std::mutex> lock(outcome_mutex_);
       outcome_ = outcome;
@@ -319,6 +331,7 @@ class AnalysisServant : public Servant<Skeleton> {
   // The latest outcome of every analysis of this kind, for corrupt:latest-perform.
   static inline std::mutex latest_mutex_;
   static inline std::shared_ptr<const Outcome> latest_;
+  static inline std::shared_ptr<Outcome> scratch_;  // corrupt:shared-scratch
 };
 
 class PartitioningServant : public AnalysisServant<POA_ICapeNumericPartitioning> {

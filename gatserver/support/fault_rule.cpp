@@ -264,6 +264,7 @@ const std::vector<CorruptionEntry>& corruption_operations() {
       {"stale-perform", Corruption::stale_perform, {"Perform"}},
       {"latest-perform", Corruption::latest_perform,
        {"GetPartitionCount", "GetUnitsInPartition", "GetTornStreams", "GetTornStreamsInPartition", "GetUnits"}},
+      {"shared-scratch", Corruption::shared_scratch, {"Perform"}},
       {"stale-units", Corruption::stale_units, {"GetSetOfUnit"}},
       {"uncounted-removal", Corruption::uncounted_removal, {"RemoveStream"}},
       {"keep-properties", Corruption::keep_properties, {"RemoveStream"}},

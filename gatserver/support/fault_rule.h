@@ -58,6 +58,7 @@ enum class Corruption {
   condensed_cyclic,    // the condensed partition graph is the flowsheet itself
   stale_perform,       // Perform again on the same flowsheet keeps the old results
   latest_perform,      // results of the component's latest Perform of that kind, not the analysis's own
+  shared_scratch,      // Perform's results pass through one slot shared by every analysis of a kind (a race)
   stale_units,         // GetSetOfUnit computed once and kept
   uncounted_removal,   // RemoveStream does not lower GetStreamCount
   keep_properties,     // a removed stream's properties come back when its id is added again

@@ -256,6 +256,8 @@ INSTANTIATE_TEST_SUITE_P(
         {"ObjectSurvivesDestroy", {"ICapeNumericFlowsheetFactory.Destroy=corrupt:survive"}, "lifecycle.factories",
          "lifecycle.factories", "FAIL", 1},
         {"ResultsSharedBetweenAnalyses", latest_perform, "concurrency.clients", "concurrency.clients", "FAIL", 1},
+        {"PerformRacesThroughASharedSlot", {"Perform=corrupt:shared-scratch"}, "concurrency.clients",
+         "concurrency.clients", "FAIL", 1},
         {"QuadraticReadback", {"GetSetOfStream=corrupt:quadratic"}, "scale.growth", "scale.growth", "WARN", 0,
          {"--max-streams", "10000"}},
         {"LeakPerPerform", {"Perform=corrupt:leak"}, "scale.memory", "scale.memory", "WARN", 0, {"--component-pid", "PID"}},
@@ -490,7 +492,9 @@ TEST(GatcheckAgainstTclComponent, PassesWhatItImplementsAndNamesWhatItLacks) {
       {"tearing.properties", "FAIL"},  // its tearing ignores the not-torn property
       {"sequencing.order", "SKIP"},
       {"sm-analysis.partitions", "SKIP"},
+      {"sm-analysis.torn-partitions", "SKIP"},
       {"analysis.partition-graphs", "SKIP"},
+      {"model.sequences", "FAIL"},  // its tearing leaves out streams with the torn property too
   };
   for (const auto& [id, verdict] : expected) {
     ASSERT_EQ(v.count(id), 1u) << id << " in\n" << r.out;
