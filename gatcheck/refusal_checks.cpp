@@ -2,6 +2,8 @@
 // nil arguments, results asked for before Perform and partitions that do not exist.
 #include "gatcheck/checks.h"
 
+#include <algorithm>
+
 #include "gatcheck/refusal.h"
 #include "gatcheck/remote_flowsheet.h"
 
@@ -33,6 +35,11 @@ void check_unknown_stream(CheckContext& c) {
   expect_refusal(c, "RemoveStream", args, on_test_flowsheet, [&] { g->RemoveStream(id); });
   expect_refusal(c, "AddStreamWeight", arguments_text(id, 1.0), on_test_flowsheet, [&] { g->AddStreamWeight(id, 1.0); });
   expect_refusal(c, "AddTornProperty", arguments_text(id, true), on_test_flowsheet, [&] { g->AddTornProperty(id, 1); });
+  // Whatever was refused or accepted, no stream came of it.
+  std::vector<std::int32_t> ids = s.call("GetSetOfStream", "", [&] { return g->GetSetOfStream(); });
+  std::sort(ids.begin(), ids.end());
+  c.expect(ids == std::vector<std::int32_t>{1, 2, 3, 4, 5, 6, 7, 8, 9}, "GetSetOfStream()", on_test_flowsheet,
+           "answers " + value_text(ids) + " after the calls on the unknown stream " + std::to_string(id));
 }
 
 void check_duplicate_stream(CheckContext& c) {
