@@ -258,8 +258,9 @@ INSTANTIATE_TEST_SUITE_P(
         {"ResultsSharedBetweenAnalyses", latest_perform, "concurrency.clients", "concurrency.clients", "FAIL", 1},
         {"PerformRacesThroughASharedSlot", {"Perform=corrupt:shared-scratch"}, "concurrency.clients",
          "concurrency.clients", "FAIL", 1},
+        // Its 10,000-stream readback takes seconds under the sanitizers: a call timeout to match.
         {"QuadraticReadback", {"GetSetOfStream=corrupt:quadratic"}, "scale.growth", "scale.growth", "WARN", 0,
-         {"--max-streams", "10000"}},
+         {"--max-streams", "10000", "--call-timeout", "60s"}},
         {"LeakPerPerform", {"Perform=corrupt:leak"}, "scale.memory", "scale.memory", "WARN", 0, {"--component-pid", "PID"}},
     }),
     [](const auto& info) { return info.param.name; });
