@@ -200,17 +200,11 @@ class RemoteSequence {
   // "" when `streams` makes the results right.
   static std::string result_problem(int which, const Streams& streams, const Partitions& partitions,
                                     const std::vector<std::int32_t>& torn) {
-    if (which == 0) {
-      const PartitionProblems p = partition_problems(streams, partitions);
-      if (!p.components.empty()) return p.components.front();
-      return p.order.empty() ? "" : p.order.front();
-    }
-    if (const auto cycle = cycle_left(streams, {torn.begin(), torn.end()})) {
-      return "torn " + value_text(torn) + " leaves the cycle " + cycle_text(streams, *cycle);
-    }
-    const TearProblems t = tear_problems(streams, torn);
-    if (!t.ids.empty()) return t.ids.front();
-    return t.properties.empty() ? "" : t.properties.front();
+    CaseRun run;
+    run.flowsheet.streams = streams;
+    run.partitions = partitions;
+    run.torn = torn;
+    return run_problem(which == 0 ? AnalysisKind::partitioning : AnalysisKind::tearing, run);
   }
 
   std::optional<StepFinding> judge_results(const FlowsheetModel& model, Analyses& analyses,

@@ -98,14 +98,27 @@ TEST(GatcheckAgainstGatserver, EveryCheckPassesAndTheFilesParse) {
   EXPECT_NE(r.out.find("== latency =="), std::string::npos);
   EXPECT_EQ(r.out.find("\r"), std::string::npos) << "a progress bar on a report that is not a terminal";
 
-  // JUnit: XML with one test case per check of the report.
+  // JUnit: XML with one test case per check of the report; the WARN shows as skipped.
   const ProgramResult xml = python(dir,
                                    "import sys, xml.etree.ElementTree as ET\n"
                                    "root = ET.parse(sys.argv[1]).getroot()\n"
-                                   "print(len(root.findall('.//testcase')))\n",
+                                   "suite = root.find('testsuite')\n"
+                                   "assert suite.get('hostname') and suite.get('timestamp'), suite.attrib\n"
+                                   "skipped = [c.get('name') for c in root.iter('testcase') if c.find('skipped') is not None]\n"
+                                   "print(len(root.findall('.//testcase')), ','.join(skipped), suite.get('failures'))\n",
                                    {"run.xml"});
   ASSERT_EQ(xml.exit_status, 0) << xml.err;
-  EXPECT_EQ(std::stoul(xml.out), v.size());
+  EXPECT_EQ(xml.out, std::to_string(v.size()) + " refusal.tristate-range 0\n");
+
+  // --strict: that WARN fails the run, and JUnit calls it a failure of type WARN.
+  const ProgramResult strict =
+      gatcheck(dir, with(quick, {"--only", "refusal.tristate-range", "--strict", "--junit", "strict.xml"}));
+  EXPECT_EQ(strict.exit_status, 1) << strict.out;
+  const ProgramResult strict_xml = python(dir,
+                                          "import sys, xml.etree.ElementTree as ET\n"
+                                          "print([f.get('type') for f in ET.parse(sys.argv[1]).getroot().iter('failure')])\n",
+                                          {"strict.xml"});
+  EXPECT_EQ(strict_xml.out, "['WARN']\n") << strict_xml.err;
 
   // JSON: parses, holds every call, and its replay arguments send the same streams
   // (sorted: the concurrent clients interleave their calls differently each time).
