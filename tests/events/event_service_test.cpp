@@ -21,6 +21,7 @@
 namespace {
 using namespace std::chrono_literals;
 using testsupport::ProgramResult;
+constexpr int eventclient_pull_timed_out = 3;  // as --help and the README document it
 
 std::vector<std::string> lines_of(const std::string& text) {
   std::vector<std::string> lines;
@@ -144,8 +145,8 @@ class EventServiceTest : public testing::Test {
     return name;
   }
 
-  static void expect_one_line_failure(const ProgramResult& r, const std::string& part) {
-    EXPECT_EQ(r.exit_status, 1) << r.out << r.err;
+  static void expect_one_line_failure(const ProgramResult& r, const std::string& part, int status = 1) {
+    EXPECT_EQ(r.exit_status, status) << r.out << r.err;
     EXPECT_FALSE(r.timed_out);
     ASSERT_EQ(lines_of(r.err).size(), 1u) << r.err;
     EXPECT_EQ(r.err.rfind("eventclient: ", 0), 0u) << r.err;
@@ -273,15 +274,19 @@ TEST_F(EventServiceTest, NamingListingPagesThroughEveryBinding) {
   for (const CORBA_ULong batch : {1u, 2u, 100u}) {
     SCOPED_TRACE(batch);
     std::vector<std::string> listed;
-    for (const events::Binding& binding : naming.list(batch)) {
+    events::ListLimits limits;
+    limits.batch = batch;
+    const events::Listing listing = naming.list(limits);
+    EXPECT_EQ(listing.cut_short, "");
+    for (const events::Binding& binding : listing.bindings) {
       if (binding.name.size() == 1) listed.push_back(binding.name[0].id + "." + binding.name[0].kind);
     }
     for (const std::string& name : made) {
-      EXPECT_EQ(std::count(listed.begin(), listed.end(), name + ".EventChannel"), 1) << name;
+      EXPECT_EQ(std::count(listed.begin(), listed.end(), name + "."), 1) << name;
     }
     EXPECT_EQ(std::count(listed.begin(), listed.end(), "EventChannelFactory."), 1);
   }
-  const std::vector<std::string> names = directory.list();
+  const std::vector<std::string> names = directory.list().names;
   for (const std::string& name : made) {
     EXPECT_NE(std::find(names.begin(), names.end(), name), names.end()) << name;
     directory.destroy(name);
@@ -298,9 +303,12 @@ TEST_F(EventServiceTest, TryPullOnAnEmptyChannelSaysSo) {
   EXPECT_THROW(from_channel.connect_pull_consumer(), events::AlreadyConnected);
   from_channel.disconnect_pull_supplier();
 
-  expect_one_line_failure(eventclient({"pull", channel, "--timeout", "0"}), "no event is waiting on the channel");
+  expect_one_line_failure(eventclient({"pull", channel, "--timeout", "0"}), "no event is waiting on the channel",
+                          eventclient_pull_timed_out);
   expect_one_line_failure(eventclient({"pull", channel, "--count", "2", "--timeout", "300"}),
-                          "0 of 2 events arrived within 300 ms");
+                          "0 of 2 events arrived within 300 ms", eventclient_pull_timed_out);
+  expect_one_line_failure(eventclient({"pull", channel, "--count", "2", "--timeout", "1s"}),
+                          "0 of 2 events arrived within 1000 ms", eventclient_pull_timed_out);
 }
 
 TEST_F(EventServiceTest, ChannelsAreCreatedListedAndDestroyedByName) {
@@ -350,32 +358,55 @@ TEST_F(EventServiceTest, ChannelDestroyedWhilePullingEndsWithOneClearLine) {
 struct CommandLineCase {
   const char* name;
   std::vector<std::string> args;
-  const char* message;
+  std::string err;  // the whole of standard error
 };
 void PrintTo(const CommandLineCase& c, std::ostream* os) { *os << c.name; }
 
 class EventclientRefuses : public EventServiceTest, public testing::WithParamInterface<CommandLineCase> {};
 
-TEST_P(EventclientRefuses, WithOneLineNamingTheFault) {
-  expect_one_line_failure(eventclient(GetParam().args), GetParam().message);
+// A bad command line: exit status 2, one line naming the bad word, nothing sent.
+TEST_P(EventclientRefuses, WithExitTwoAndOneLineNamingTheBadWord) {
+  const ProgramResult r = eventclient(GetParam().args);
+  EXPECT_EQ(r.exit_status, 2) << r.err;
+  EXPECT_EQ(r.err, "eventclient: " + GetParam().err);
+  EXPECT_EQ(r.out, "");
 }
 
 INSTANTIATE_TEST_SUITE_P(
     CommandLines, EventclientRefuses,
     testing::Values(
-        CommandLineCase{"NoCommand", {}, "no command; usage: eventclient"},
-        CommandLineCase{"UnknownCommand", {"publish", "x"}, "unknown command 'publish'"},
-        CommandLineCase{"PushWithoutValues", {"push", "x"}, "push: wrong number of arguments"},
-        CommandLineCase{"UnknownOption", {"pull", "x", "--wait", "1"}, "pull: unknown option --wait"},
-        CommandLineCase{"OptionWithoutValue", {"pull", "x", "--count"}, "pull: --count needs a value"},
-        CommandLineCase{"NegativeCount", {"pull", "x", "--count", "-1"}, "--count takes a whole number"},
-        CommandLineCase{"ValueWithoutKind", {"push", "x", "42"}, "value '42': needs a kind prefix"},
-        CommandLineCase{"UnknownKind", {"push", "x", "z:1"}, "value 'z:1': unknown kind 'z'"},
-        CommandLineCase{"LongOutOfRange", {"push", "x", "l:2147483648"}, "value 'l:2147483648': out of range"},
-        CommandLineCase{"OctetOutOfRange", {"push", "x", "o:256"}, "an octet is 0 to 255"},
-        CommandLineCase{"BooleanTwo", {"push", "x", "b:2"}, "a boolean is 0 or 1"},
-        CommandLineCase{"CountMismatch", {"push", "x", "l[2]:1"}, "states 2 elements but has 1"},
-        CommandLineCase{"BadOrbOption", {"-ORBtraceLevel", "x", "list"}, "-ORBtraceLevel"}),
+        CommandLineCase{"NoCommand", {}, "no command (try eventclient --help)\n"},
+        CommandLineCase{"UnknownCommand", {"publish", "x"}, "unknown command 'publish' (try eventclient --help)\n"},
+        CommandLineCase{"UnknownCommandWithControlBytes", {"pub\nlish\x1b[2J\xc2\x9b", "x"},
+                        "unknown command 'pub\\nlish\\x1b[2J\\xc2\\x9b' (try eventclient --help)\n"},
+        CommandLineCase{"PushWithoutValues", {"push", "x"},
+                        "push: missing arguments; usage: eventclient [ORB options] push NAME VALUE...\n"},
+        CommandLineCase{"ListWithAnArgument", {"list", "x"},
+                        "list: unexpected argument 'x'; usage: eventclient [ORB options] list\n"},
+        CommandLineCase{"UnknownOption", {"pull", "x", "--wait", "1"}, "pull: unknown option '--wait'\n"},
+        CommandLineCase{"OptionWithoutValue", {"pull", "x", "--count"}, "pull: --count needs a value\n"},
+        CommandLineCase{"NegativeCount", {"pull", "x", "--count", "-1"},
+                        "pull: --count: '-1' is not a whole number from 0 to 4294967295\n"},
+        CommandLineCase{"TimeoutWithAWrongUnit", {"pull", "x", "--timeout", "12x"},
+                        "pull: --timeout: '12x' is not a duration (a whole number and ms or s, at most 4294967295ms)\n"},
+        CommandLineCase{"NegativeTimeout", {"pull", "x", "--timeout", "-1s"},
+                        "pull: --timeout: '-1s' is not a duration (a whole number and ms or s, at most 4294967295ms)\n"},
+        CommandLineCase{"TimeoutPastTheBound", {"pull", "x", "--timeout", "4294968s"},
+                        "pull: --timeout: '4294968s' is not a duration (a whole number and ms or s, at most 4294967295ms)\n"},
+        CommandLineCase{"ValueWithoutKind", {"push", "x", "42"},
+                        "push: value '42': needs a kind prefix such as s:, l: or d[]: (see the list of kinds)\n"},
+        CommandLineCase{"UnknownKind", {"push", "x", "z:1"}, "push: value 'z:1': unknown kind 'z'\n"},
+        CommandLineCase{"LongOutOfRange", {"push", "x", "l:2147483648"}, "push: value 'l:2147483648': out of range\n"},
+        CommandLineCase{"OctetOutOfRange", {"push", "x", "o:256"}, "push: value 'o:256': an octet is 0 to 255\n"},
+        CommandLineCase{"BooleanTwo", {"push", "x", "b:2"}, "push: value 'b:2': a boolean is 0 or 1\n"},
+        CommandLineCase{"CountMismatch", {"push", "x", "l[2]:1"}, "push: value 'l[2]:1': states 2 elements but has 1\n"},
+        CommandLineCase{"NegativeElementCount", {"push", "x", "l[-1]:"},
+                        "push: value 'l[-1]:': the element count '-1' is not a whole number from 0\n"},
+        CommandLineCase{"ValueWithControlBytes", {"push", "x", "z\x1b]0;owned\x07:1"},
+                        "push: value 'z\\x1b]0;owned\\x07:1': unknown kind 'z\\x1b]0;owned\\x07'\n"},
+        CommandLineCase{"BadOrbOption", {"-ORBtraceLevel", "x", "list"},
+                        "CORBA_BAD_PARAM (minor 0, completed NO): ORB option -ORBtraceLevel: 'x' is not a whole number "
+                        "from 0 to 2147483647\n"}),
     [](const testing::TestParamInfo<CommandLineCase>& info) { return std::string(info.param.name); });
 
 // A service of its own, since this test stops it.

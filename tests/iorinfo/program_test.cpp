@@ -143,7 +143,7 @@ TEST_P(CommandLine, RefusedWithStatusAndMessage) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Refused, CommandLine,
-                         ::testing::Values(CommandLineRow{"NoReference", {}, 2, "usage: iorinfo"},
+                         ::testing::Values(CommandLineRow{"NoReference", {}, 2, "iorinfo: no reference given (try iorinfo --help)\n"},
                                            CommandLineRow{"UnknownOption", {"--yaml", "IOR:00"}, 2,
                                                           "unknown option '--yaml'"},
                                            CommandLineRow{"EmptyStandardInput", {"-"}, 1,
