@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "buildinfo/build_info.h"
 #include "eventclient/commands.h"
 #include "orb/corba.h"
 
@@ -34,7 +35,7 @@ int main(int argc, char** argv) {
   const std::vector<std::string> words(argv + 1, argv + argc);
   for (const std::string& word : words) {
     if (word == "--help" || word == "--version") {
-      std::cout << (word == "--help" ? help_text() : "eventclient " GAT_VERSION " (commit " GAT_COMMIT ")\n");
+      std::cout << (word == "--help" ? help_text() : buildinfo::version_line("eventclient") + "\n");
       const std::string lost = close_standard_output();
       return lost.empty() ? exit_done : fail(lost, exit_failed);
     }

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "buildinfo/build_info.h"
 #include "iorinfo/describe.h"
 #include "iorinfo/render.h"
 #include "safetext/safe_text.h"
@@ -98,7 +99,7 @@ int main(int argc, char** argv) {
     } else if (arg == "--help" || arg == "-h") {
       return print_and_close(help_text);
     } else if (arg == "--version") {
-      return print_and_close("iorinfo " GAT_VERSION " (commit " GAT_COMMIT ")\n");
+      return print_and_close(buildinfo::version_line("iorinfo") + "\n");
     } else if (arg == "--field-limit") {
       if (++i == argc) return fail("--field-limit needs a value", exit_usage);
       const std::string value = argv[i];

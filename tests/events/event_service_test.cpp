@@ -8,6 +8,7 @@
 #include <chrono>
 #include <future>
 #include <iostream>
+#include <regex>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -329,6 +330,43 @@ TEST_F(EventServiceTest, ChannelsAreCreatedListedAndDestroyedByName) {
   EXPECT_EQ(eventclient({"create", channel}).exit_status, 0);
 }
 
+// A channel bound as NAME.EventChannel, as eventclient bound channels before, is still
+// found, listed once and destroyed by its name.
+TEST_F(EventServiceTest, ChannelBoundTheOldWayIsStillFoundListedAndDestroyed) {
+  CORBA_ORB orb = orb_of(service());
+  const events::ChannelFactory factory(orb.string_to_object(service().factory_corbaloc().c_str()));
+  const events::EventChannel channel = factory.create_channel({});
+  const events::NamingContext naming(orb.resolve_initial_references("NameService"));
+  naming.bind({orb::NameComponent{"bound_the_old_way", "EventChannel"}}, channel.object());
+
+  const ProgramResult listed = eventclient({"list"});
+  ASSERT_EQ(listed.exit_status, 0) << listed.err;
+  const std::vector<std::string> names = lines_of(listed.out);
+  EXPECT_EQ(std::count(names.begin(), names.end(), "bound_the_old_way"), 1) << listed.out;
+  std::future<ProgramResult> pulled = start_pull("bound_the_old_way", {"--timeout", "20s"});
+  ASSERT_EQ(eventclient({"push", "bound_the_old_way", "s:old"}).exit_status, 0);
+  EXPECT_EQ(pulled.get().out, "s:old\n");
+  ASSERT_EQ(eventclient({"destroy", "bound_the_old_way"}).exit_status, 0);
+  EXPECT_EQ(CORBA_Object_var(naming.resolve({orb::NameComponent{"bound_the_old_way", "EventChannel"}})).in(), nullptr);
+}
+
+// Names are outside text when they are listed: one escaped line each.
+TEST_F(EventServiceTest, ListedNamesAreEscaped) {
+  const std::string odd = "odd\nname\x1b[2J\xc2\x9b\\";
+  ASSERT_EQ(eventclient({"create", odd}).exit_status, 0);
+  const ProgramResult listed = eventclient({"list"});
+  ASSERT_EQ(listed.exit_status, 0) << listed.err;
+  const std::vector<std::string> names = lines_of(listed.out);
+  EXPECT_EQ(std::count(names.begin(), names.end(), "odd\\nname\\x1b[2J\\xc2\\x9b\\\\"), 1) << listed.out;
+  // The same listing to a full disk: one line, not success.
+  std::vector<std::string> to_full_disk = {"/bin/sh", "-c", "exec \"$0\" \"$@\" > /dev/full"};
+  for (const std::string& arg : eventclient_argv(service(), {"list"})) to_full_disk.push_back(arg);
+  const ProgramResult lost = testsupport::run_program(to_full_disk, folder_.path(), 60s);
+  EXPECT_EQ(lost.exit_status, 1);
+  EXPECT_EQ(lost.err, "eventclient: cannot write to standard output: No space left on device\n");
+  ASSERT_EQ(eventclient({"destroy", odd}).exit_status, 0);
+}
+
 TEST_F(EventServiceTest, FactoryGivenAsInitialReferenceIsTheOneUsed) {
   const std::string name = "made_by_the_given_factory";
   const ProgramResult made = eventclient({"-ORBInitRef", "EventChannelFactory=" + service().factory_corbaloc(),
@@ -429,5 +467,36 @@ TEST_F(EventServiceTest, StoppedServiceEndsWithOneClearLine) {
       << r.err;
   EXPECT_LT(r.elapsed, 20s);
   expect_one_line_failure(run({"push", "doomed", "l:1"}), "push doomed: the event service does not answer");
+}
+}  // namespace
+
+namespace {
+ProgramResult eventclient_alone(const std::string& shell_arguments) {
+  return testsupport::run_program({"/bin/sh", "-c", std::string("exec '") + EVENTCLIENT_PATH + "' " + shell_arguments},
+                                  "/", 30s);
+}
+
+TEST(EventclientProgram, HelpListsEveryCommandAndOptionWithItsDefault) {
+  const ProgramResult r = eventclient_alone("--help");
+  EXPECT_EQ(r.exit_status, 0);
+  EXPECT_EQ(r.err, "");
+  EXPECT_EQ(r.out.rfind("Usage: eventclient [ORB options] COMMAND", 0), 0u) << r.out;
+  for (const char* part : {"create NAME [--queue-length N]", "destroy NAME", "push NAME VALUE...", "pull NAME [--count N]",
+                           "--timeout DURATION", "(default\n                  10s)", "--ready FILE", "--field-limit BYTES",
+                           "(default 4096; 0: no limit)", "  list ", "--version", "Exit status:", "  3  pull: the timeout"}) {
+    EXPECT_NE(r.out.find(part), std::string::npos) << part;
+  }
+}
+
+TEST(EventclientProgram, VersionNamesTheProgramVersionAndCommit) {
+  const ProgramResult r = eventclient_alone("--version");
+  EXPECT_EQ(r.exit_status, 0);
+  EXPECT_TRUE(std::regex_match(r.out, std::regex(R"(eventclient [0-9]+\.[0-9]+\.[0-9]+ \(commit [^)]+\)\n)"))) << r.out;
+}
+
+TEST(EventclientProgram, OutputThatCannotBeWrittenEndsWithOneLine) {
+  const ProgramResult r = eventclient_alone("--help > /dev/full");
+  EXPECT_EQ(r.exit_status, 1);
+  EXPECT_EQ(r.err, "eventclient: cannot write to standard output: No space left on device\n");
 }
 }  // namespace

@@ -71,7 +71,7 @@ struct HostileString {
   std::string name;
   std::string value;
   std::string text;  // the text form's value
-  std::string json;  // the JSON form's string literal, or "" where any valid form will do
+  std::string json;  // the JSON form's string literal
 };
 void PrintTo(const HostileString& c, std::ostream* os) { *os << c.name; }
 
@@ -84,12 +84,7 @@ TEST_P(RenderedString, IsOneSafeLineInTextAndValidJson) {
   iorinfo::render_text(report, text);
   iorinfo::render_json(report, json);
   EXPECT_EQ(text.str(), "type id: " + GetParam().text + "\n");
-  if (!GetParam().json.empty()) {
-    EXPECT_EQ(json.str(), "{\n  \"type_id\": " + GetParam().json + "\n}\n");
-  }
-  const std::string literal = json.str().substr(14, json.str().size() - 17);
-  EXPECT_LE(literal.size(), 4200u);
-  for (const char c : literal) EXPECT_GE(static_cast<unsigned char>(c), 0x20u) << "a raw control byte in JSON";
+  EXPECT_EQ(json.str(), "{\n  \"type_id\": " + GetParam().json + "\n}\n");
 }
 
 const std::string megabyte(1 << 20, 'x');
@@ -101,7 +96,7 @@ INSTANTIATE_TEST_SUITE_P(
         HostileString{"EscapeSequence", "a\x1b[2Jb", "a\\x1b[2Jb", "\"a\\u001b[2Jb\""},
         HostileString{"QuoteAndBackslash", "a\"b\\c", "a\"b\\\\c", "\"a\\\"b\\\\c\""},
         HostileString{"StrayC1Byte", "a\x9b" "b", "a\\x9bb", "\"a\\\\x9bb\""},
-        HostileString{"C1AsUtf8", "a\xc2\x9b" "b", "a\\xc2\\x9bb", ""},
+        HostileString{"C1AsUtf8", "a\xc2\x9b" "b", "a\\xc2\\x9bb", "\"a\\u009bb\""},
         HostileString{"ByteNotUtf8", "a\xff", "a\xff", "\"a\\\\xff\""},
         HostileString{"OneMegabyte", megabyte, std::string(4096, 'x') + "... (1048576 bytes)",
                       "\"" + std::string(4096, 'x') + "... (1048576 bytes)\""}),
