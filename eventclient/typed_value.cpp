@@ -56,7 +56,7 @@ std::string unescape(std::string_view text, std::string_view whole) {
         break;
       }
       default:
-        bad(whole, std::string("unknown escape \\") + text[i]);
+        bad(whole, "unknown escape \\" + safetext::line(text.substr(i, 1)));
     }
   }
   return out;
