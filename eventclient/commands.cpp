@@ -22,8 +22,8 @@ using Clock = std::chrono::steady_clock;
 
 constexpr std::chrono::milliseconds default_pull_timeout = 10s;
 constexpr unsigned long default_field_limit = 4096;
-// A call made as a pull's time runs out still gets this long to answer, so that
-// --timeout 0 can connect and take what is waiting; the disconnect at the end too.
+// A pull's calls may go on this long past its timeout, so that a call made as the time
+// runs out can be answered and --timeout 0 can connect and take what is waiting.
 constexpr std::chrono::milliseconds last_call_grace = 1s;
 
 // What a CORBA exception means to the user of this command, then the exception itself
@@ -73,30 +73,9 @@ void with_context(const std::string& context, Step&& step) {
   }
 }
 
-// The end of a pull. Every call made before it carries the time left as its request
-// timeout (at least last_call_grace), so that no call outlives the pull's bound by more.
-class Deadline {
- public:
-  explicit Deadline(std::chrono::milliseconds total) : end_(Clock::now() + total) {}
-  bool passed() const { return Clock::now() >= end_; }
-  Clock::duration left() const {
-    const Clock::time_point now = Clock::now();
-    return now >= end_ ? Clock::duration::zero() : end_ - now;
-  }
-  // Runs one remote call under the request timeout the time left gives it.
-  template <class Call>
-  auto call(Call&& remote_call) const {
-    const auto left_ms = std::chrono::ceil<std::chrono::milliseconds>(left());
-    const orb::ScopedRequestTimeout bound(std::max(left_ms, last_call_grace).count());
-    return remote_call();
-  }
-
- private:
-  Clock::time_point end_;
-};
-
-// Disconnects a proxy when the command ends, however it ends, within last_call_grace;
-// a failure to disconnect after the command failed adds nothing the user needs.
+// Disconnects a proxy when the command ends, however it ends (after a pull's deadline,
+// within last_call_grace); a failure to disconnect after the command failed adds
+// nothing the user needs.
 template <class Proxy, void (Proxy::*Disconnect)() const>
 class Connection {
  public:
@@ -105,7 +84,6 @@ class Connection {
   Connection& operator=(const Connection&) = delete;
   ~Connection() {
     try {
-      const orb::ScopedRequestTimeout bound(last_call_grace.count());
       (proxy_.*Disconnect)();
     } catch (const std::exception&) {
     }
@@ -159,12 +137,12 @@ void pull(const events::ChannelDirectory& directory, const Arguments& args, std:
   const std::chrono::milliseconds timeout = args.duration("--timeout", default_pull_timeout);
   const unsigned long limit = args.number("--field-limit", default_field_limit);
   const std::size_t field_limit = limit == 0 ? safetext::unbounded : limit;
-  const Deadline deadline(timeout);
+  // Every call from here on, the disconnect included, carries the time left.
+  const events::CallDeadline deadline(timeout, last_call_grace);
 
-  const events::EventChannel channel = deadline.call([&] { return directory.find(args.positional()[0]); });
-  const events::ConsumerAdmin admin = deadline.call([&] { return channel.for_consumers(); });
-  const events::ProxyPullSupplier from_channel = deadline.call([&] { return admin.obtain_pull_supplier(); });
-  deadline.call([&] { from_channel.connect_pull_consumer(); });
+  const events::ProxyPullSupplier from_channel =
+      directory.find(args.positional()[0]).for_consumers().obtain_pull_supplier();
+  from_channel.connect_pull_consumer();
   const Connection<events::ProxyPullSupplier, &events::ProxyPullSupplier::disconnect_pull_supplier> connection(
       from_channel);
   if (args.has("--ready")) std::ofstream(args.text("--ready", "")) << "connected\n";
@@ -174,7 +152,7 @@ void pull(const events::ChannelDirectory& directory, const Arguments& args, std:
   while (received < count) {
     std::optional<CORBA_Any> event;
     try {
-      event = deadline.call([&] { return from_channel.try_pull(); });
+      event = from_channel.try_pull();
     } catch (const CORBA_BAD_TYPECODE& e) {
       throw CommandFailure("event " + std::to_string(received + 1) + " cannot be read: " + explain(e));
     }
@@ -244,7 +222,7 @@ Commands:
       --count N   the events to wait for (default 1)
       --timeout DURATION
                   the bound on the whole pull, connecting included (default
-                  10s); a call still under way then gets at most 1 s more;
+                  10s); calls still under way then get at most 1 s more;
                   --timeout 0 takes only what is waiting already
       --ready FILE
                   write "connected" to FILE once connected, for scripts that

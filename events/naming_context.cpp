@@ -102,7 +102,10 @@ bool NamingContext::unbind(const Name& name) const {
   }
 }
 
-CORBA_Object* NamingContext::resolve(const Name& name) const { return orb::resolve_name(object(), name); }
+CORBA_Object* NamingContext::resolve(const Name& name) const {
+  const CallBound bound;
+  return orb::resolve_name(object(), name);
+}
 
 Listing NamingContext::list(const ListLimits& limits) const {
   Listing listing;

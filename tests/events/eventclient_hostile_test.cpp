@@ -24,6 +24,7 @@ namespace {
 struct Scene {
   std::map<std::string, ScriptedEventService::Answer> answers;
   std::map<std::string, ScriptedEventService::Conduct> conducts;
+  std::chrono::milliseconds delay{0};  // before every answer
 };
 
 struct HostileCase {
@@ -50,8 +51,10 @@ const std::string cut_megabyte_of_4096 = std::string(4096, 'x') + "... (1048576 
 const std::string hostile_text = "a\nb\x1b[2J\xc2\x9b" "c";
 const std::string hostile_text_shown = "a\\nb\\x1b[2J\\xc2\\x9bc";
 
-Scene answering(const std::string& operation, ScriptedEventService::Answer answer) { return Scene{{{operation, answer}}, {}}; }
-Scene silent_on(const std::string& operation) { return Scene{{}, {{operation, ScriptedEventService::never_answer()}}}; }
+Scene answering(const std::string& operation, ScriptedEventService::Answer answer) {
+  return Scene{{{operation, answer}}, {}, {}};
+}
+Scene silent_on(const std::string& operation) { return Scene{{}, {{operation, ScriptedEventService::never_answer()}}, {}}; }
 
 // The CORBA_TIMEOUT line of a call the pull's time bound ended.
 std::string pull_call_timed_out(const std::string& name) {
@@ -70,6 +73,9 @@ std::vector<HostileCase> hostile_cases() {
        pull_call_timed_out("ch"), "", 5s, 64},
       {"ResolveNeverAnswered", {"pull", "ch", "--timeout", "1s"}, [] { return silent_on("resolve"); }, 1,
        pull_call_timed_out("ch"), "", 4s, 64},
+      // Each call answered just before its own bound: the pull's bound holds for all.
+      {"EveryCallAnsweredJustInTime", {"pull", "ch", "--timeout", "1s"}, [] { return Scene{{}, {}, 900ms}; }, 1,
+       pull_call_timed_out("ch"), "", 3s, 64},
       {"ConnectNeverAnswered", {"pull", "ch", "--timeout", "1s"}, [] { return silent_on("connect_pull_consumer"); },
        1, pull_call_timed_out("ch"), "", 4s, 64},
       {"NothingWaitingUnderTimeoutZero", {"pull", "ch", "--timeout", "0"}, [] { return Scene{}; }, 3,
@@ -83,7 +89,7 @@ std::vector<HostileCase> hostile_cases() {
        [] {
          return Scene{{{"list", ScriptedEventService::listing({}, true)},
                        {"next_n", ScriptedEventService::endless_iterator(0)}},
-                      {}};
+                      {}, {}};
        },
        1,
        literal("eventclient: list: stopped after 200 calls of the binding iterator, the most one listing makes; the "
@@ -93,7 +99,7 @@ std::vector<HostileCase> hostile_cases() {
        [] {
          return Scene{{{"list", ScriptedEventService::listing({}, true)},
                        {"next_n", ScriptedEventService::endless_iterator(100)}},
-                      {}};
+                      {}, {}};
        },
        1,
        literal("eventclient: list: stopped after 10000 bindings, the most one listing reads; the 100 channel names "
@@ -103,7 +109,7 @@ std::vector<HostileCase> hostile_cases() {
        [] {
          return Scene{{{"list", ScriptedEventService::listing({}, true)},
                        {"next_n", ScriptedEventService::endless_iterator(101)}},
-                      {}};
+                      {}, {}};
        },
        1,
        literal("eventclient: list: CORBA_MARSHAL (minor 0, completed NO): CosNaming binding list of 101 entries, more "
@@ -150,7 +156,7 @@ class HostileEventService : public ::testing::TestWithParam<HostileCase> {};
 TEST_P(HostileEventService, EndsInBoundedTimeAndMemoryWithOneLine) {
   const HostileCase& c = GetParam();
   Scene scene = c.scene();
-  const ScriptedEventService service(std::move(scene.answers), std::move(scene.conducts));
+  const ScriptedEventService service(std::move(scene.answers), std::move(scene.conducts), scene.delay);
   const testsupport::TempDir dir;
   std::vector<std::string> argv = {EVENTCLIENT_PATH, "-ORBInitRef", "NameService=" + service.naming_corbaloc()};
   argv.insert(argv.end(), c.args.begin(), c.args.end());

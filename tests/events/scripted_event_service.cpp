@@ -1,5 +1,7 @@
 #include "scripted_event_service.h"
 
+#include <thread>
+
 #include "orb/wire/encapsulation.h"
 #include "orb/wire/ior.h"
 
@@ -70,16 +72,18 @@ std::map<std::string, Answer> with_defaults(std::map<std::string, Answer> answer
 }
 }  // namespace
 
-ScriptedEventService::ScriptedEventService(std::map<std::string, Answer> answers, std::map<std::string, Conduct> conducts)
+ScriptedEventService::ScriptedEventService(std::map<std::string, Answer> answers, std::map<std::string, Conduct> conducts,
+                                           std::chrono::milliseconds delay)
     : answers_(with_defaults(std::move(answers))),
       conducts_(std::move(conducts)),
-      peer_({[this](orbtest::PeerConnection& connection) {
+      peer_({[this, delay](orbtest::PeerConnection& connection) {
         while (auto request = connection.next_request()) {
           const auto conduct = conducts_.find(request->operation);
           if (conduct != conducts_.end()) {
             conduct->second(*request, connection);
             return;
           }
+          std::this_thread::sleep_for(delay);
           if (request->response_expected) connection.send(answer(*request));
         }
       }}) {}

@@ -9,6 +9,7 @@
 // a test replaces by operation name.
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -25,7 +26,9 @@ class ScriptedEventService {
   // Takes the connection over for one request; returning closes it.
   using Conduct = std::function<void(const orbtest::ReceivedRequest&, orbtest::PeerConnection&)>;
 
-  explicit ScriptedEventService(std::map<std::string, Answer> answers = {}, std::map<std::string, Conduct> conducts = {});
+  // Every answer is sent `delay` after its request.
+  explicit ScriptedEventService(std::map<std::string, Answer> answers = {}, std::map<std::string, Conduct> conducts = {},
+                                std::chrono::milliseconds delay = std::chrono::milliseconds(0));
 
   // corbaloc::127.0.0.1:PORT/NameService
   std::string naming_corbaloc() const;
