@@ -6,7 +6,6 @@
 #include <cstring>
 #include <iostream>
 #include <iterator>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -124,21 +123,23 @@ int main(int argc, char** argv) {
   }
   if (references.empty()) return fail("no reference given (try iorinfo --help)", exit_usage);
 
-  iorinfo::Node reports = iorinfo::Node::list("reference");
+  // Every reference is read once to find a bad one before anything is printed, then
+  // again to print it: what a reference says is never held for more than one, however
+  // many there are.
   for (std::size_t i = 0; i < references.size(); ++i) {
     try {
-      reports.append(iorinfo::describe_reference(references[i]));
+      (void)iorinfo::describe_reference(references[i]);
     } catch (const iorinfo::BadReference& e) {
       return fail("reference " + std::to_string(i + 1) + " (" + safetext::line(references[i], 40) +
                       ") is bad: " + safetext::line(e.what(), limit),
                   exit_bad_reference);
     }
   }
-  std::ostringstream out;
-  if (json) {
-    iorinfo::render_json(reports, out, limit);
-  } else {
-    iorinfo::render_text(reports, out, limit);
+  iorinfo::ItemPrinter printer(std::cout, json, "reference", limit);
+  for (const std::string& reference : references) {
+    printer.print(iorinfo::describe_reference(reference));
+    if (!std::cout) break;
   }
-  return print_and_close(out.str());
+  printer.finish();
+  return print_and_close("");
 }

@@ -18,22 +18,27 @@ bool all_scalars(const Node& list) {
 
 void text_members(const Node& node, int depth, std::size_t limit, std::ostream& out);
 
-void text_items(const Node& list, int depth, std::size_t limit, std::ostream& out) {
-  std::size_t number = 0;
-  for (const auto& child : list.children()) {
-    const Node& item = child.second;
-    out << indent(depth) << list.item_label() << " " << ++number << ":";
-    if (item.is_scalar()) {
-      out << " " << safetext::line(item.shown(), limit) << "\n";
+void text_items(const Node& list, int depth, std::size_t limit, std::ostream& out);
+
+// Item `number` of a list whose items are called `item_label` ("profile 3:").
+void text_item(const std::string& item_label, std::size_t number, const Node& item, int depth, std::size_t limit,
+               std::ostream& out) {
+  out << indent(depth) << item_label << " " << number << ":";
+  if (item.is_scalar()) {
+    out << " " << safetext::line(item.shown(), limit) << "\n";
+  } else {
+    out << "\n";
+    if (item.kind() == Node::Kind::list) {
+      text_items(item, depth + 1, limit, out);
     } else {
-      out << "\n";
-      if (item.kind() == Node::Kind::list) {
-        text_items(item, depth + 1, limit, out);
-      } else {
-        text_members(item, depth + 1, limit, out);
-      }
+      text_members(item, depth + 1, limit, out);
     }
   }
+}
+
+void text_items(const Node& list, int depth, std::size_t limit, std::ostream& out) {
+  std::size_t number = 0;
+  for (const auto& child : list.children()) text_item(list.item_label(), ++number, child.second, depth, limit, out);
 }
 
 void text_members(const Node& node, int depth, std::size_t limit, std::ostream& out) {
@@ -110,7 +115,9 @@ std::string json_key(const std::string& label) {
 
 void render_text(const Node& root, std::ostream& out, std::size_t limit) {
   if (root.kind() == Node::Kind::list) {
-    text_items(root, 0, limit, out);
+    ItemPrinter printer(out, false, root.item_label(), limit);
+    for (const auto& child : root.children()) printer.print(child.second);
+    printer.finish();
   } else if (root.kind() == Node::Kind::object) {
     text_members(root, 0, limit, out);
   } else {
@@ -119,8 +126,31 @@ void render_text(const Node& root, std::ostream& out, std::size_t limit) {
 }
 
 void render_json(const Node& root, std::ostream& out, std::size_t limit) {
+  if (root.kind() == Node::Kind::list) {
+    ItemPrinter printer(out, true, root.item_label(), limit);
+    for (const auto& child : root.children()) printer.print(child.second);
+    printer.finish();
+    return;
+  }
   json_value(root, 0, limit, out);
   out << "\n";
+}
+
+ItemPrinter::ItemPrinter(std::ostream& out, bool json, std::string item_label, std::size_t limit)
+    : out_(out), json_(json), item_label_(std::move(item_label)), limit_(limit) {}
+
+void ItemPrinter::print(const Node& item) {
+  ++printed_;
+  if (!json_) {
+    text_item(item_label_, printed_, item, 0, limit_, out_);
+    return;
+  }
+  out_ << (printed_ == 1 ? "[\n" : ",\n") << indent(1);
+  json_value(item, 1, limit_, out_);
+}
+
+void ItemPrinter::finish() {
+  if (json_) out_ << (printed_ == 0 ? "[]\n" : "\n]\n");
 }
 
 }  // namespace iorinfo

@@ -27,6 +27,23 @@ inline constexpr std::size_t default_field_limit = 4096;
 void render_text(const Node& root, std::ostream& out, std::size_t limit = default_field_limit);
 void render_json(const Node& root, std::ostream& out, std::size_t limit = default_field_limit);
 
+// The items of a list root printed one at a time, exactly as render_text or
+// render_json prints the whole list: for a list too long to hold at once.
+class ItemPrinter {
+ public:
+  ItemPrinter(std::ostream& out, bool json, std::string item_label, std::size_t limit = default_field_limit);
+  void print(const Node& item);
+  // Ends the list; nothing may be printed after.
+  void finish();
+
+ private:
+  std::ostream& out_;
+  bool json_;
+  std::string item_label_;
+  std::size_t limit_;
+  std::size_t printed_ = 0;
+};
+
 // "object key hex" -> "object_key_hex".
 std::string json_key(const std::string& label);
 

@@ -108,6 +108,10 @@ std::vector<HostileReference> hostile_references() {
        {"        \"object_key\": \"" + std::string(4096, 'k') + "... (1048576 bytes)\","}, 30s, 160},
       {"MillionCodeSetConversions", [] { return many_conversions(1000000); }, {}, 0, "",
        {"            conversions not shown: 999936"}, 30s, 160},
+      {"ManyReferences", [] { return repeated("corbaloc::a/k ", 200000); }, {}, 0, "",
+       {"reference 200000:", "  object key: k"}, 60s, 160},
+      {"ManyReferencesInJson", [] { return repeated("corbaloc::a/k ", 200000); }, {"--json"}, 0, "",
+       {"    \"object_key_length\": 1", "]"}, 60s, 160},
       {"OutputThatCannotBeWritten", [] { return iiop_reference("k"); }, {}, 1,
        "iorinfo: cannot write to standard output: No space left on device\n", {}, 10s, 64, "/dev/full"},
   };
