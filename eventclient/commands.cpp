@@ -21,6 +21,7 @@ using namespace std::chrono_literals;
 using Clock = std::chrono::steady_clock;
 
 constexpr std::chrono::milliseconds default_pull_timeout = 10s;
+constexpr std::chrono::milliseconds default_list_timeout = 60s;
 constexpr unsigned long default_field_limit = 4096;
 // A pull's calls may go on this long past its timeout, so that a call made as the time
 // runs out can be answered and --timeout 0 can connect and take what is waiting.
@@ -132,13 +133,15 @@ void push(const events::ChannelDirectory& directory, const Arguments& args) {
   }
 }
 
-void pull(const events::ChannelDirectory& directory, const Arguments& args, std::ostream& out) {
+// `per_call`: each call's own bound, when the user gave one (-ORBrequestTimeout); 0: none.
+void pull(const events::ChannelDirectory& directory, const Arguments& args, std::chrono::milliseconds per_call,
+          std::ostream& out) {
   const unsigned long count = args.number("--count", 1);
   const std::chrono::milliseconds timeout = args.duration("--timeout", default_pull_timeout);
   const unsigned long limit = args.number("--field-limit", default_field_limit);
   const std::size_t field_limit = limit == 0 ? safetext::unbounded : limit;
   // Every call from here on, the disconnect included, carries the time left.
-  const events::CallDeadline deadline(timeout, last_call_grace);
+  const events::CallDeadline deadline(timeout, last_call_grace, per_call);
 
   const events::ProxyPullSupplier from_channel =
       directory.find(args.positional()[0]).for_consumers().obtain_pull_supplier();
@@ -173,8 +176,14 @@ void pull(const events::ChannelDirectory& directory, const Arguments& args, std:
   }
 }
 
-void list(const events::ChannelDirectory& directory, std::ostream& out) {
-  const events::ChannelDirectory::Names listed = directory.list();
+void list(const events::ChannelDirectory& directory, const Arguments& args, std::chrono::milliseconds per_call,
+          std::ostream& out) {
+  events::ChannelDirectory::Names listed;
+  {
+    // The listing and the resolving of its names, however many calls they take.
+    const events::CallDeadline deadline(args.duration("--timeout", default_list_timeout), last_call_grace, per_call);
+    listed = directory.list();
+  }
   for (const std::string& name : listed.names) print_line(out, safetext::line(name));
   if (!listed.cut_short.empty()) {
     throw CommandFailure(listed.cut_short + "; the " + std::to_string(listed.names.size()) +
@@ -196,7 +205,7 @@ const std::vector<CommandForm>& command_forms() {
       {"push", 2, static_cast<std::size_t>(-1), {}, "push NAME VALUE..."},
       {"pull", 1, 1, {"--count", "--timeout", "--ready", "--field-limit"},
        "pull NAME [--count N] [--timeout DURATION] [--ready FILE] [--field-limit BYTES]"},
-      {"list", 0, 0, {}, "list"},
+      {"list", 0, 0, {"--timeout"}, "list [--timeout DURATION]"},
   };
   return forms;
 }
@@ -231,9 +240,13 @@ Commands:
                   print at most BYTES of each string and of each sequence's
                   elements, then "... (N bytes)" or "... (N elements)"
                   (default 4096; 0: no limit)
-  list            the names of all channels, one a line, sorted; stops after
+  list [--timeout DURATION]
+                  the names of all channels, one a line, sorted; stops after
                   10000 bindings or 200 calls of the naming service's binding
                   iterator, and says so
+      --timeout DURATION
+                  the bound on the whole listing (default 60s); calls still
+                  under way then get at most 1 s more
 
 Options:
   --help          print this help and exit
@@ -268,7 +281,9 @@ ORB options:
                   EventChannelFactory in the naming service)
   -ORBrequestTimeout MS
                   the bound on each call of create, destroy, push and list
-                  (default for these commands: 10000); every other -ORB option
+                  (default for these commands: 10000; list's --timeout bounds
+                  all its calls together), and of each of pull's calls when
+                  given; every other -ORB option
                   of the ORB is taken as well
 
 Exit status:
@@ -294,15 +309,16 @@ void run_command(CORBA_ORB& orb, const std::vector<std::string>& args, std::ostr
   }
   const std::string context =
       given == 0 ? command : command + " " + safetext::line(arguments.positional()[0]);
-  const long long option_timeout = orb.options().request_timeout_ms;
-  const orb::ScopedRequestTimeout bound(option_timeout > 0 ? option_timeout : default_call_timeout.count());
+  const std::chrono::milliseconds option_timeout(orb.options().request_timeout_ms);
+  const std::chrono::milliseconds call_timeout = option_timeout.count() > 0 ? option_timeout : default_call_timeout;
+  const orb::ScopedRequestTimeout bound(call_timeout.count());
   with_context(context, [&] {
     const events::ChannelDirectory directory(orb);
     if (command == "create") create(directory, arguments);
     if (command == "destroy") directory.destroy(arguments.positional()[0]);
     if (command == "push") push(directory, arguments);
-    if (command == "pull") pull(directory, arguments, out);
-    if (command == "list") list(directory, out);
+    if (command == "pull") pull(directory, arguments, option_timeout, out);
+    if (command == "list") list(directory, arguments, call_timeout, out);
   });
 }
 }  // namespace eventclient

@@ -1,5 +1,6 @@
 #include "events/call_deadline.h"
 
+#include <algorithm>
 #include <string>
 
 #include "orb/wire/exceptions.h"
@@ -9,8 +10,9 @@ namespace {
 thread_local const CallDeadline* innermost = nullptr;
 }  // namespace
 
-CallDeadline::CallDeadline(std::chrono::milliseconds total, std::chrono::milliseconds grace)
-    : total_(total), grace_(grace), end_(Clock::now() + total), previous_(innermost) {
+CallDeadline::CallDeadline(std::chrono::milliseconds total, std::chrono::milliseconds grace,
+                           std::chrono::milliseconds per_call)
+    : total_(total), grace_(grace), per_call_(per_call), end_(Clock::now() + total), previous_(innermost) {
   innermost = this;
 }
 
@@ -30,7 +32,8 @@ long long CallDeadline::call_timeout_ms() const {
                         CORBA_COMPLETED_NO);
   }
   // Rounded up: a bound of 0 would mean none.
-  return std::chrono::ceil<std::chrono::milliseconds>(last - now).count();
+  const auto left = std::chrono::ceil<std::chrono::milliseconds>(last - now);
+  return (per_call_.count() > 0 ? std::min(left, per_call_) : left).count();
 }
 
 CallBound::CallBound() {

@@ -5,8 +5,8 @@
 //   const events::CallDeadline deadline(std::chrono::seconds(2), std::chrono::seconds(1));
 //
 // While it lives, every call the proxies of this library make from this thread carries
-// the time left as its request timeout, in place of -ORBrequestTimeout, where the time
-// runs until the deadline and `grace` after it: a call made as the deadline comes can
+// the time left as its request timeout (or `per_call`, when that is shorter), in place
+// of -ORBrequestTimeout, where the time runs until the deadline and `grace` after it: a call made as the deadline comes can
 // still be answered (a deadline of 0 can still connect), and once the grace is over
 // no call is sent at all (CORBA_TIMEOUT). So the calls end within deadline + grace,
 // however many there are and however slowly each is answered.
@@ -25,7 +25,9 @@ class CallDeadline {
  public:
   using Clock = std::chrono::steady_clock;
 
-  CallDeadline(std::chrono::milliseconds total, std::chrono::milliseconds grace);
+  // `per_call` 0: no bound of its own on each call.
+  CallDeadline(std::chrono::milliseconds total, std::chrono::milliseconds grace,
+               std::chrono::milliseconds per_call = std::chrono::milliseconds(0));
   ~CallDeadline();
   CallDeadline(const CallDeadline&) = delete;
   CallDeadline& operator=(const CallDeadline&) = delete;
@@ -39,6 +41,7 @@ class CallDeadline {
  private:
   std::chrono::milliseconds total_;
   std::chrono::milliseconds grace_;
+  std::chrono::milliseconds per_call_;
   Clock::time_point end_;
   const CallDeadline* previous_;
 };

@@ -420,7 +420,7 @@ INSTANTIATE_TEST_SUITE_P(
         CommandLineCase{"PushWithoutValues", {"push", "x"},
                         "push: missing arguments; usage: eventclient [ORB options] push NAME VALUE...\n"},
         CommandLineCase{"ListWithAnArgument", {"list", "x"},
-                        "list: unexpected argument 'x'; usage: eventclient [ORB options] list\n"},
+                        "list: unexpected argument 'x'; usage: eventclient [ORB options] list [--timeout DURATION]\n"},
         CommandLineCase{"UnknownOption", {"pull", "x", "--wait", "1"}, "pull: unknown option '--wait'\n"},
         CommandLineCase{"OptionWithoutValue", {"pull", "x", "--count"}, "pull: --count needs a value\n"},
         CommandLineCase{"NegativeCount", {"pull", "x", "--count", "-1"},

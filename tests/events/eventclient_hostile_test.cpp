@@ -105,6 +105,18 @@ std::vector<HostileCase> hostile_cases() {
        literal("eventclient: list: stopped after 10000 bindings, the most one listing reads; the 100 channel names "
                "printed are those found until then\n"),
        std::nullopt, 30s, 64},
+      // The names of a listing are each resolved (to tell channels from other objects):
+      // answered slowly, they are cut by list's own bound.
+      {"ListingOfSlowlyResolvedNames", {"list", "--timeout", "2s"},
+       [] {
+         std::vector<std::string> names;
+         for (int i = 0; i < 50; ++i) names.push_back("slow" + std::to_string(i));
+         return Scene{{{"list", ScriptedEventService::listing(names, false)}}, {}, 300ms};
+       },
+       1,
+       // The last call either could not start or ran out of its time under way.
+       literal("eventclient: list: the event service did not reply in time (CORBA_TIMEOUT") + ".*\n",
+       "", 5s, 64},
       {"IteratorSendsMoreThanAskedFor", {"list"},
        [] {
          return Scene{{{"list", ScriptedEventService::listing({}, true)},

@@ -124,7 +124,10 @@ TEST_P(HostileReferenceRun, EndsInBoundedTimeAndMemoryWithOneLine) {
   const testsupport::TempDir dir;
   const std::string input = c.input();
   testsupport::write_file(dir.file("in"), input);
-  std::string command = std::string("exec '") + IORINFO_PATH + "'";
+  // Under AddressSanitizer, freed memory waits in a quarantine of up to 256 MB before it
+  // is used again; a small one keeps the peak what the program itself needs.
+  std::string command = std::string("ASAN_OPTIONS=\"${ASAN_OPTIONS:+$ASAN_OPTIONS:}quarantine_size_mb=8\" exec '") +
+                        IORINFO_PATH + "'";
   for (const std::string& arg : c.args) command += " '" + arg + "'";
   if (!input.empty()) command += " - < in";
   if (!c.redirect.empty()) command += " > " + c.redirect;
