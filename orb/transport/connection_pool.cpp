@@ -10,7 +10,7 @@ ConnectionPool::Lease::~Lease() {
 ConnectionPool::Lease ConnectionPool::acquire(const std::string& host, std::uint16_t port,
                                               const Deadline& connect_deadline, ConnectAttempts& attempts,
                                               const TlsContext* tls) {
-  const std::string key = (tls != nullptr ? "tls:" : "") + endpoint_text(host, port);
+  const std::string key = ConnectionPool::key(host, port, tls);
   for (;;) {
     std::unique_ptr<Connection> idle;
     {
@@ -39,9 +39,14 @@ void ConnectionPool::give_back(const std::string& key, std::unique_ptr<Connectio
   }
 }
 
-std::size_t ConnectionPool::idle_connections(const std::string& endpoint) const {
+std::string ConnectionPool::key(const std::string& host, std::uint16_t port, const TlsContext* tls) {
+  const std::string endpoint = endpoint_text(host, port);
+  return tls != nullptr ? "tls#" + std::to_string(tls->id()) + ":" + endpoint : endpoint;
+}
+
+std::size_t ConnectionPool::idle_connections(const std::string& host, std::uint16_t port, const TlsContext* tls) const {
   std::lock_guard<std::mutex> lock(mutex_);
-  auto it = idle_.find(endpoint);
+  auto it = idle_.find(key(host, port, tls));
   return it == idle_.end() ? 0 : it->second.size();
 }
 

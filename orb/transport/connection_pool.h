@@ -8,6 +8,10 @@
 // CloseConnection on) is noticed when it is taken from the pool and replaced by a new
 // one; only connections idle for more than a moment are checked, so back-to-back
 // requests skip the extra system call.
+//
+// Connections are kept by what made them: the endpoint, and for TLS the context whose
+// credentials (the client's certificate, the CAs trusted) the handshake used. A request
+// of one ORB never gets a TLS connection that another ORB's credentials made.
 #pragma once
 
 #include <chrono>
@@ -46,16 +50,18 @@ class ConnectionPool {
     bool keep_ = false;
   };
 
-  // An idle connection to host:port, else a new one (see Connection); over TLS when
-  // `tls` is given.
+  // An idle connection to host:port made the same way, else a new one (see
+  // Connection); over TLS with `tls` when it is given.
   Lease acquire(const std::string& host, std::uint16_t port, const Deadline& connect_deadline, ConnectAttempts& attempts,
                 const TlsContext* tls = nullptr);
-  // Idle connections kept for "host:port", "tls:host:port" for TLS ones (for tests and tracing).
-  std::size_t idle_connections(const std::string& endpoint) const;
+  // Idle connections kept for host:port, made over TLS with `tls` when given (for tests).
+  std::size_t idle_connections(const std::string& host, std::uint16_t port, const TlsContext* tls = nullptr) const;
   // Closes every idle connection.
   void clear();
 
  private:
+  // "host:port", or "tls#<context id>:host:port".
+  static std::string key(const std::string& host, std::uint16_t port, const TlsContext* tls);
   void give_back(const std::string& key, std::unique_ptr<Connection> connection);
 
   static constexpr std::size_t max_idle_per_endpoint = 16;
