@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cstring>
+#include <exception>
 #include <memory>
 #include <optional>
 #include <string>
@@ -118,7 +119,7 @@ class Invocation {
         options_(context_.binding->options()),
         reader_(options_.limits),
         deadline_(Deadline::after_ms(request_timeout_ms(options_), request_timeout_option)),
-        connect_attempts_(options_.max_connect_attempts) {}
+        connect_attempts_(options_.max_connect_repeats) {}
 
   std::unique_ptr<CORBA_MarshalInBuffer> run();
 
@@ -131,6 +132,9 @@ class Invocation {
   // context when `code_sets`.
   std::unique_ptr<ORBostream> readdressed(bool code_sets, RequestId id = RequestId::Fresh);
   std::string where() const { return context_.description(); }
+  // Raises the last connect that failed (not one skipped as a repeat past the bound),
+  // saying that the bound was reached.
+  [[noreturn]] void fail_naming_the_repeat_bound();
   [[noreturn]] void raise_user_exception(CORBA_MarshalInBuffer& reply);
   [[noreturn]] void raise_system_exception(CORBA_MarshalInBuffer& reply);
 
@@ -143,6 +147,8 @@ class Invocation {
   const Deadline deadline_;
   ConnectAttempts connect_attempts_;
   bool connect_failed_ = false;
+  // The last failure of a connect() actually made.
+  std::exception_ptr last_connect_failure_;
 };
 
 std::unique_ptr<CORBA_MarshalInBuffer> Invocation::run() {
@@ -163,13 +169,13 @@ std::unique_ptr<CORBA_MarshalInBuffer> Invocation::run() {
       e.add_context(where());
       trace.finish(e._name());
       // Nobody at this address: the reference's next IIOP profile may name another.
-      if (connect_failed_ && connect_attempts_.used_up()) {
-        e.add_context(std::to_string(connect_attempts_.made()) +
-                      " connection attempts made, the bound per request");
-      } else if (connect_failed_ && address_profile(context_, context_.target, context_.profile_index + 1)) {
+      if (connect_failed_ && address_profile(context_, context_.target, context_.profile_index + 1)) {
         connect_failed_ = false;
         resent = readdressed(code_sets_on_each_request(context_));
         continue;
+      }
+      if (connect_failed_ && connect_attempts_.repeats_used_up()) {
+        fail_naming_the_repeat_bound();
       }
       throw;
     }
@@ -246,6 +252,7 @@ std::optional<Reply> Invocation::exchange(const ORBostream& message, RequestTrac
   const IiopProfile& profile = context_.profile();
   for (int attempt = 0;; ++attempt) {
     ConnectionPool::Lease connection = [&] {
+      const int made_before = connect_attempts_.made();
       try {
         const TlsContext* tls = profile.uses_tls() ? &context_.binding->environment()->tls() : nullptr;
         const Deadline connect_deadline =
@@ -256,6 +263,9 @@ std::optional<Reply> Invocation::exchange(const ORBostream& message, RequestTrac
         // A forward target that cannot be reached: the next attempt goes to the original.
         context_.binding->reset_forward();
         connect_failed_ = true;
+        if (connect_attempts_.made() > made_before) {
+          last_connect_failure_ = std::current_exception();
+        }
         throw;
       }
     }();
@@ -321,6 +331,20 @@ std::optional<Reply> Invocation::exchange_on(ConnectionPool::Lease connection, c
     default:
       throw CORBA_MARSHAL(endpoint + " sent a GIOP " + giop::to_string(h.type) + " message where a Reply was expected",
                           CORBA_COMPLETED_MAYBE);
+  }
+}
+
+void Invocation::fail_naming_the_repeat_bound() {
+  const std::string note = std::to_string(connect_attempts_.max_repeats()) +
+                           " repeated connection attempts made, the bound per request";
+  try {
+    if (last_connect_failure_) {
+      std::rethrow_exception(last_connect_failure_);
+    }
+    throw;
+  } catch (CORBA_SystemException& e) {
+    e.add_context(note);
+    throw;
   }
 }
 

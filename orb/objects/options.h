@@ -19,7 +19,7 @@ struct Options {
   long long request_timeout_ms = 0;           // -ORBrequestTimeout; 0: wait as long as the reply takes
   int transient_retries = 5;                  // -ORBtransientRetries: re-sends after TRANSIENT
   int max_forward_hops = 8;                   // LOCATION_FORWARD / NEEDS_ADDRESSING_MODE replies per request
-  int max_connect_attempts = 8;               // connect() calls per request, over every profile and hop
+  int max_connect_repeats = 8;                // connect() calls per request to an address it already tried
   // -ORBcodeSetsOncePerConnection: the CodeSets context only on the first request of
   // each connection, as GIOP negotiates it (1, the default), or on every request (0,
   // for servers that forget what a connection negotiated).

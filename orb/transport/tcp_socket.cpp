@@ -79,12 +79,22 @@ TcpSocket::TcpSocket(const std::string& host, std::uint16_t port, const Deadline
     : endpoint_(endpoint_text(host, port)) {
   const AddressList addresses(host, port, endpoint_);
   int error = 0;
+  bool tried = false;
   for (const addrinfo* a = addresses.first(); a != nullptr && fd_ < 0; a = a->ai_next) {
-    attempts.take(endpoint_);
+    if (!attempts.take(std::string(reinterpret_cast<const char*>(a->ai_addr), a->ai_addrlen))) {
+      continue;
+    }
+    tried = true;
     fd_ = connect_one(*a, deadline, error);
   }
   if (fd_ >= 0) {
     return;
+  }
+  if (!tried) {
+    throw CORBA_TRANSIENT("connect " + endpoint_ + ": not tried again, the request made its " +
+                              std::to_string(attempts.max_repeats()) +
+                              " repeated connection attempts (the bound per request)",
+                          CORBA_COMPLETED_NO);
   }
   if (error != ETIMEDOUT) {
     throw CORBA_TRANSIENT("connect " + endpoint_ + ": " + error_text(error), CORBA_COMPLETED_NO);

@@ -91,7 +91,7 @@ constexpr std::uint32_t millions_of_profiles = 2600000;
 const std::string profile_limit = "IOR of 2600000 profiles, more than the 64 one reference may have";
 const std::string fragment_limit =
     literal("GIOP 1.2 Reply goes on past 65536 fragments, the limit for one message") + request("GetComponentName");
-const std::string attempts_bound = literal(" (8 connection attempts made, the bound per request)");
+const std::string attempts_bound = literal(" (8 repeated connection attempts made, the bound per request)");
 
 // A connect to a blackhole that the request timeout ends.
 std::string blackhole_request_timeout(int ms) {
