@@ -65,7 +65,9 @@ void address(RequestContext& request, std::shared_ptr<const Ior> target) {
 // a body that cannot be taken is completed NO.
 Ior read_forward_target(ORBistream& in) {
   try {
-    return read_ior(in);
+    Ior target = read_ior(in);
+    in.read_to_end();
+    return target;
   } catch (CORBA_SystemException& e) {
     e.completed(CORBA_COMPLETED_NO);
     throw;
@@ -212,6 +214,7 @@ std::unique_ptr<CORBA_MarshalInBuffer> Invocation::run() {
         case giop::ReplyStatus::NeedsAddressingMode: {
           CORBA_Short disposition = 0;
           *in >> disposition;
+          in->read_to_end();
           if (context_.giop_minor < 2 || disposition < 0 || disposition > 2) {
             throw CORBA_MARSHAL("NEEDS_ADDRESSING_MODE with addressing disposition " + std::to_string(disposition) +
                                     " in GIOP 1." + std::to_string(context_.giop_minor),
@@ -360,6 +363,7 @@ void Invocation::raise_user_exception(CORBA_MarshalInBuffer& reply) {
   }
   try {
     exception->_unmarshal(reply);
+    reply.read_to_end();
   } catch (CORBA_SystemException& e) {
     // The server completed the call; only its answer could not be read.
     e.completed(CORBA_COMPLETED_YES);
@@ -374,6 +378,7 @@ void Invocation::raise_user_exception(CORBA_MarshalInBuffer& reply) {
 void Invocation::raise_system_exception(CORBA_MarshalInBuffer& reply) {
   const std::string id = reply.read_string();
   const SystemExceptionBody body = read_system_exception_body(reply, safe_line(id));
+  reply.read_to_end();
   CORBA_SystemException::_raise_by_id(id, body.minor, body.completed, "raised by the server");
 }
 }  // namespace

@@ -35,6 +35,8 @@ class ScriptedComponent {
 
   // The stringified reference of the component ("IOR:..."), for Trader.txt.
   std::string reference() const;
+  // The port it listens on (127.0.0.1); its object key is "ICapeNumericGATComponent".
+  std::uint16_t port() const { return peer_.port(); }
   // The operations received so far, oldest first.
   std::vector<std::string> operations() const;
 
@@ -65,6 +67,15 @@ class ScriptedComponent {
   // only its request id), one every `pause` (none: as fast as the client takes them),
   // until the client closes the connection.
   static Conduct endless_fragments(std::chrono::milliseconds pause);
+  // The reply `values` makes, `padding` zero bytes after its body, flagged "more
+  // fragments"; then fragments of `fragment_size` zero bytes each (after the request
+  // id), one every `pause` (none: as fast as the client takes them), until the client
+  // closes the connection. The values are complete; the message never is.
+  static Conduct values_then_endless_fragments(Answer values, std::size_t padding, std::size_t fragment_size,
+                                               std::chrono::milliseconds pause);
+  // The reply `values` makes, its size claiming `claimed_padding` bytes more, of which
+  // 100 KiB are sent; then nothing, until the client closes the connection.
+  static Conduct values_then_silence(Answer values, std::size_t claimed_padding);
   // Raises a CAPE exception with these members.
   static Answer cape_exception(const std::string& name, std::int32_t minus, std::uint32_t completed,
                                const std::string& interface_name, const std::string& method,
