@@ -121,7 +121,7 @@ class Invocation {
         options_(context_.binding->options()),
         reader_(options_.limits),
         deadline_(Deadline::after_ms(request_timeout_ms(options_), request_timeout_option)),
-        connect_attempts_(options_.max_connect_repeats) {}
+        connect_attempts_(options_.max_counted_connects) {}
 
   std::unique_ptr<CORBA_MarshalInBuffer> run();
 
@@ -134,9 +134,9 @@ class Invocation {
   // context when `code_sets`.
   std::unique_ptr<ORBostream> readdressed(bool code_sets, RequestId id = RequestId::Fresh);
   std::string where() const { return context_.description(); }
-  // Raises the last connect that failed (not one skipped as a repeat past the bound),
-  // saying that the bound was reached.
-  [[noreturn]] void fail_naming_the_repeat_bound();
+  // Raises the last connect that failed (not one skipped past the bound), saying that
+  // the bound was reached.
+  [[noreturn]] void fail_naming_the_connect_bound();
   [[noreturn]] void raise_user_exception(CORBA_MarshalInBuffer& reply);
   [[noreturn]] void raise_system_exception(CORBA_MarshalInBuffer& reply);
 
@@ -176,8 +176,8 @@ std::unique_ptr<CORBA_MarshalInBuffer> Invocation::run() {
         resent = readdressed(code_sets_on_each_request(context_));
         continue;
       }
-      if (connect_failed_ && connect_attempts_.repeats_used_up()) {
-        fail_naming_the_repeat_bound();
+      if (connect_failed_ && connect_attempts_.used_up()) {
+        fail_naming_the_connect_bound();
       }
       throw;
     }
@@ -255,6 +255,7 @@ std::optional<Reply> Invocation::exchange(const ORBostream& message, RequestTrac
   const IiopProfile& profile = context_.profile();
   for (int attempt = 0;; ++attempt) {
     ConnectionPool::Lease connection = [&] {
+      connect_attempts_.following_forward(context_.target.get() != &context_.binding->ior());
       const int made_before = connect_attempts_.made();
       try {
         const TlsContext* tls = profile.uses_tls() ? &context_.binding->environment()->tls() : nullptr;
@@ -337,9 +338,9 @@ std::optional<Reply> Invocation::exchange_on(ConnectionPool::Lease connection, c
   }
 }
 
-void Invocation::fail_naming_the_repeat_bound() {
-  const std::string note = std::to_string(connect_attempts_.max_repeats()) +
-                           " repeated connection attempts made, the bound per request";
+void Invocation::fail_naming_the_connect_bound() {
+  const std::string note = std::to_string(connect_attempts_.bound()) +
+                           " repeated or forwarded connection attempts made, the bound per request";
   try {
     if (last_connect_failure_) {
       std::rethrow_exception(last_connect_failure_);

@@ -2,14 +2,14 @@
 
 namespace orb {
 bool ConnectAttempts::take(const std::string& address) {
-  if (tried_.count(address) != 0) {
-    if (repeats_used_up()) {
+  const bool first_to_it = tried_.count(address) == 0;
+  if (forwarded_ || !first_to_it) {
+    if (used_up()) {
       return false;
     }
-    ++repeats_;
-  } else {
-    tried_.insert(address);
+    ++counted_;
   }
+  tried_.insert(address);
   ++made_;
   return true;
 }

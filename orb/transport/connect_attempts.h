@@ -1,11 +1,12 @@
 // The connect() calls of one request, over all its profiles and forward hops.
 //
-// Every distinct address gets its try: a reference of many profiles, of which only the
-// last answers, is reached (the request's deadline bounds how long that takes). What is
-// bounded is connecting again to an address this request has already connected to (a
-// profile repeated, a forward back to an endpoint already tried, a pooled connection
-// found closed): a reference or a server that names one unreachable endpoint over and
-// over cannot keep a client connecting.
+// Every distinct address of the reference the program gave gets its try: a reference
+// of many profiles, of which only the last answers, is reached (the request's deadline
+// bounds how long that takes). What is bounded is what a server or a reference can
+// repeat: connecting again to an address this request has already connected to (a
+// profile repeated, a pooled connection found closed), and every connect to the
+// addresses a LOCATION_FORWARD names, so that a server forwarding to endpoint after
+// unreachable endpoint cannot keep a client connecting.
 #pragma once
 
 #include <set>
@@ -14,19 +15,23 @@
 namespace orb {
 class ConnectAttempts {
  public:
-  explicit ConnectAttempts(int max_repeats) : max_repeats_(max_repeats) {}
-  // Counts a connect() to `address` (the socket address, as bytes): true for the
-  // first one to an address, and for a repeat while the bound allows; false (nothing
-  // counted) for a repeat past it.
+  explicit ConnectAttempts(int bound) : bound_(bound) {}
+  // Whether the addresses tried from now on are a forward target's, which a server
+  // named: then every connect counts against the bound.
+  void following_forward(bool forwarded) { forwarded_ = forwarded; }
+  // Counts a connect() to `address` (the socket address, as bytes): true for the first
+  // one to an address of the program's reference, and for any other while the bound
+  // allows; false (nothing counted) past the bound.
   bool take(const std::string& address);
   int made() const { return made_; }
-  int max_repeats() const { return max_repeats_; }
-  bool repeats_used_up() const { return repeats_ >= max_repeats_; }
+  int bound() const { return bound_; }
+  bool used_up() const { return counted_ >= bound_; }
 
  private:
-  int max_repeats_;
+  int bound_;
   int made_ = 0;
-  int repeats_ = 0;
+  int counted_ = 0;
+  bool forwarded_ = false;
   std::set<std::string> tried_;
 };
 }  // namespace orb

@@ -91,9 +91,9 @@ TcpSocket::TcpSocket(const std::string& host, std::uint16_t port, const Deadline
     return;
   }
   if (!tried) {
-    throw CORBA_TRANSIENT("connect " + endpoint_ + ": not tried again, the request made its " +
-                              std::to_string(attempts.max_repeats()) +
-                              " repeated connection attempts (the bound per request)",
+    throw CORBA_TRANSIENT("connect " + endpoint_ + ": not tried, the request made its " +
+                              std::to_string(attempts.bound()) +
+                              " repeated or forwarded connection attempts (the bound per request)",
                           CORBA_COMPLETED_NO);
   }
   if (error != ETIMEDOUT) {

@@ -119,7 +119,7 @@ constexpr std::uint32_t millions_of_profiles = 2600000;
 const std::string profile_limit = "IOR of 2600000 profiles, more than the 64 one reference may have";
 const std::string fragment_limit =
     literal("GIOP 1.2 Reply goes on past 65536 fragments, the limit for one message") + request("GetComponentName");
-const std::string attempts_bound = literal(" (8 repeated connection attempts made, the bound per request)");
+const std::string attempts_bound = literal(" (8 repeated or forwarded connection attempts made, the bound per request)");
 
 // A connect to a blackhole that the request timeout ends.
 std::string blackhole_request_timeout(int ms) {
@@ -241,6 +241,16 @@ std::vector<HostileCase> hostile_cases() {
             literal("IOR of 50000 profiles, more than the 64 one reference may have") + request("GetComponentName")),
        30s, 32},
       {"ForwardToSixtyClosedPorts", {"-ORBtransientRetries", "0"}, [] { return forward_to_closed_ports(60); }, 1,
+       line("TRANSIENT", "NO", literal("connect 127.0.0.1:") + port + literal(": Connection refused") +
+                                   request("GetComponentName") + attempts_bound),
+       30s, 32},
+      // Distinct or not, a forward target's addresses count against the bound: a
+      // server cannot make its client connect to endpoint after endpoint.
+      {"ForwardToSixtyDistinctClosedPorts", {"-ORBtransientRetries", "0"},
+       [] {
+         return first_request(ScriptedComponent::forward_to_ports(orbtest::closed_ports(60)));
+       },
+       1,
        line("TRANSIENT", "NO", literal("connect 127.0.0.1:") + port + literal(": Connection refused") +
                                    request("GetComponentName") + attempts_bound),
        30s, 32},

@@ -556,6 +556,6 @@ INSTANTIATE_TEST_SUITE_P(
         AttemptsCase{"OneRefusingAddressThirtyTimesThenTheAnsweringOne",
                      [] { return std::vector<std::uint16_t>(30, closed_port()); }, true, nullptr},
         AttemptsCase{"OneRefusingAddressThirtyTimes", [] { return std::vector<std::uint16_t>(30, closed_port()); },
-                     false, "(8 repeated connection attempts made, the bound per request)"}),
+                     false, "(8 repeated or forwarded connection attempts made, the bound per request)"}),
     [](const ::testing::TestParamInfo<AttemptsCase>& info) { return std::string(info.param.name); });
 }  // namespace
