@@ -134,6 +134,8 @@ class Invocation {
   // context when `code_sets`.
   std::unique_ptr<ORBostream> readdressed(bool code_sets, RequestId id = RequestId::Fresh);
   std::string where() const { return context_.description(); }
+  // The request goes to a forward target, which a server named.
+  bool following_forward() const { return context_.target.get() != &context_.binding->ior(); }
   // Raises the last connect that failed (not one skipped past the bound), saying that
   // the bound was reached.
   [[noreturn]] void fail_naming_the_connect_bound();
@@ -170,8 +172,11 @@ std::unique_ptr<CORBA_MarshalInBuffer> Invocation::run() {
     } catch (CORBA_SystemException& e) {
       e.add_context(where());
       trace.finish(e._name());
-      // Nobody at this address: the reference's next IIOP profile may name another.
-      if (connect_failed_ && address_profile(context_, context_.target, context_.profile_index + 1)) {
+      // Nobody at this address: the reference's next IIOP profile may name another,
+      // unless none of a forward target's may be tried any more.
+      const bool bound_stops_the_target = connect_attempts_.used_up() && following_forward();
+      if (connect_failed_ && !bound_stops_the_target &&
+          address_profile(context_, context_.target, context_.profile_index + 1)) {
         connect_failed_ = false;
         resent = readdressed(code_sets_on_each_request(context_));
         continue;
@@ -255,7 +260,7 @@ std::optional<Reply> Invocation::exchange(const ORBostream& message, RequestTrac
   const IiopProfile& profile = context_.profile();
   for (int attempt = 0;; ++attempt) {
     ConnectionPool::Lease connection = [&] {
-      connect_attempts_.following_forward(context_.target.get() != &context_.binding->ior());
+      connect_attempts_.following_forward(following_forward());
       const int made_before = connect_attempts_.made();
       try {
         const TlsContext* tls = profile.uses_tls() ? &context_.binding->environment()->tls() : nullptr;

@@ -84,7 +84,7 @@ void forget_end_of_file() {
 }
 }  // namespace
 
-std::string read_tls_file(const char* option, const std::string& path) {
+TlsFile read_tls_file(const char* option, const std::string& path) {
   // Looked at before it is opened, so that opening a device has no effect on it; the
   // descriptor is checked again, in case the path changed in between.
   struct stat st {};
@@ -118,12 +118,13 @@ std::string read_tls_file(const char* option, const std::string& path) {
     refuse(option, path, "it holds more than the " + std::to_string(max_tls_file_size) + " bytes a TLS file may have");
   }
   contents.resize(got);
-  return contents;
+  return TlsFile{option, path, std::move(contents)};
 }
 
-void load_trusted_cas(SSL_CTX* context, const char* option, const std::string& path) {
-  const std::string pem = read_tls_file(option, path);
-  const Bio bio = memory_bio(pem);
+void load_trusted_cas(SSL_CTX* context, const TlsFile& file) {
+  const char* option = file.option;
+  const std::string& path = file.path;
+  const Bio bio = memory_bio(file.pem);
   STACK_OF(X509_INFO)* infos =
       bio ? PEM_X509_INFO_read_bio(bio.get(), nullptr, refuse_pass_phrase, nullptr) : nullptr;
   if (infos == nullptr) {
@@ -152,9 +153,10 @@ void load_trusted_cas(SSL_CTX* context, const char* option, const std::string& p
   }
 }
 
-void load_certificate_chain(SSL_CTX* context, const char* option, const std::string& path) {
-  const std::string pem = read_tls_file(option, path);
-  const Bio bio = memory_bio(pem);
+void load_certificate_chain(SSL_CTX* context, const TlsFile& file) {
+  const char* option = file.option;
+  const std::string& path = file.path;
+  const Bio bio = memory_bio(file.pem);
   X509* leaf = bio ? PEM_read_bio_X509_AUX(bio.get(), nullptr, refuse_pass_phrase, nullptr) : nullptr;
   if (leaf == nullptr) {
     refuse(option, path, openssl_error_text());
@@ -176,9 +178,10 @@ void load_certificate_chain(SSL_CTX* context, const char* option, const std::str
   }
 }
 
-void load_private_key(SSL_CTX* context, const char* option, const std::string& path) {
-  const std::string pem = read_tls_file(option, path);
-  const Bio bio = memory_bio(pem);
+void load_private_key(SSL_CTX* context, const TlsFile& file) {
+  const char* option = file.option;
+  const std::string& path = file.path;
+  const Bio bio = memory_bio(file.pem);
   bool asked_for_pass_phrase = false;
   EVP_PKEY* key = bio ? PEM_read_bio_PrivateKey(bio.get(), nullptr, refuse_pass_phrase, &asked_for_pass_phrase)
                       : nullptr;

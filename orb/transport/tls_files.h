@@ -21,13 +21,19 @@ namespace orb {
 // Far above any bundle of CAs; a larger file is not one of ours.
 inline constexpr std::size_t max_tls_file_size = 16 * 1024 * 1024;
 
-// The contents of `path`, a regular file of at most max_tls_file_size bytes, for the
-// option `option` (named in the refusal).
-std::string read_tls_file(const char* option, const std::string& path);
+// One PEM file, read whole.
+struct TlsFile {
+  const char* option;  // named in a refusal: "-ORBtlsCAFile"
+  std::string path;
+  std::string pem;
+};
+
+// Reads `path`, a regular file of at most max_tls_file_size bytes, for `option`.
+TlsFile read_tls_file(const char* option, const std::string& path);
 
 // Each adds what the file holds to `context`: every certificate (and CRL) as trusted;
 // the first certificate as the client's and the rest as its chain; the private key.
-void load_trusted_cas(ssl_ctx_st* context, const char* option, const std::string& path);
-void load_certificate_chain(ssl_ctx_st* context, const char* option, const std::string& path);
-void load_private_key(ssl_ctx_st* context, const char* option, const std::string& path);
+void load_trusted_cas(ssl_ctx_st* context, const TlsFile& file);
+void load_certificate_chain(ssl_ctx_st* context, const TlsFile& file);
+void load_private_key(ssl_ctx_st* context, const TlsFile& file);
 }  // namespace orb

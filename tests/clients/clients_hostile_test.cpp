@@ -163,6 +163,11 @@ std::string tls_refusal(const std::string& option, const std::string& file, cons
               literal("ORB option " + option + ": cannot use '") + run_folder + literal("/" + file + "': " + why));
 }
 
+// Peak memory bounds beside the 32 MB of a run that ends at its first request: a whole
+// run, and one that starts OpenSSL (about 30 MB under the sanitizers, 7 MB without).
+constexpr long complete_run_mb = 48;
+constexpr long tls_run_mb = 48;
+
 std::vector<HostileCase> hostile_cases() {
   using Files = std::function<void(const std::string&)>;
   const Files a_fifo = [](const std::string& folder) { ASSERT_EQ(::mkfifo((folder + "/ca.fifo").c_str(), 0600), 0); };
@@ -200,9 +205,10 @@ std::vector<HostileCase> hostile_cases() {
        60s, 32},
       // Every distinct address gets its try. Regression: a corbaloc of 25 addresses of
       // which only the last answers ended after 8 connection attempts.
-      {"CorbalocOfTwentyFiveAddressesOnlyTheLastAnswers", {}, [] { return corbaloc_scene(24, 0); }, 0, "", 30s, 32},
+      {"CorbalocOfTwentyFiveAddressesOnlyTheLastAnswers", {}, [] { return corbaloc_scene(24, 0); }, 0, "", 30s,
+       complete_run_mb},
       {"CorbalocOfOneRefusingAddressTwentyTimesThenTheAnsweringOne", {}, [] { return corbaloc_scene(0, 20); }, 0, "",
-       30s, 32},
+       30s, complete_run_mb},
       // TLS files that cannot be used: one line at once, never a wait on a terminal or
       // a FIFO.
       {"EncryptedTlsKey",
@@ -211,14 +217,14 @@ std::vector<HostileCase> hostile_cases() {
        [] { return Scene{}; }, 1,
        tls_refusal("-ORBtlsKeyFile", "client.key",
                    "the key is encrypted (it needs a pass-phrase); give an unencrypted key"),
-       30s, 32, an_encrypted_key},
+       30s, tls_run_mb, an_encrypted_key},
       {"FifoAsTlsCaFile", {"-ORBtlsCAFile", run_folder + "/ca.fifo"}, [] { return Scene{}; }, 1,
-       tls_refusal("-ORBtlsCAFile", "ca.fifo", "it is a FIFO, not a regular file"), 30s, 32, a_fifo},
+       tls_refusal("-ORBtlsCAFile", "ca.fifo", "it is a FIFO, not a regular file"), 30s, tls_run_mb, a_fifo},
       {"FolderAsTlsKeyFile", {"-ORBtlsCertFile", run_folder + "/certs", "-ORBtlsKeyFile", run_folder + "/certs"},
        [] { return Scene{}; }, 1, tls_refusal("-ORBtlsKeyFile", "certs", "it is a directory, not a regular file"), 30s,
-       32, a_folder},
+       tls_run_mb, a_folder},
       {"MissingTlsCaFile", {"-ORBtlsCAFile", run_folder + "/missing.pem"}, [] { return Scene{}; }, 1,
-       tls_refusal("-ORBtlsCAFile", "missing.pem", "No such file or directory"), 30s, 32},
+       tls_refusal("-ORBtlsCAFile", "missing.pem", "No such file or directory"), 30s, tls_run_mb},
       // Replies that never complete.
       {"EndlessEmptyFragments", {}, [] { return first_request_conducted(ScriptedComponent::endless_fragments(0ms)); },
        1, line("IMP_LIMIT", "MAYBE", fragment_limit), 60s, 32},
