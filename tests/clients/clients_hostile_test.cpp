@@ -203,6 +203,18 @@ std::vector<HostileCase> hostile_cases() {
        line("IMP_LIMIT", "YES",
             literal("user exception IDL:CapeUNKNOWN:1.0: ") + size_limit),
        60s, 32},
+      {"LocationForwardWhoseFragmentsNeverEnd", {},
+       [] {
+         return first_request_conducted(ScriptedComponent::values_then_endless_fragments(
+             ScriptedComponent::forward_to_ports({orbtest::closed_port()}), 0, 4096, 0ms));
+       },
+       1, line("IMP_LIMIT", "NO", size_limit), 60s, 32},
+      {"SystemExceptionWhoseFragmentsNeverEnd", {},
+       [] {
+         return first_request_conducted(ScriptedComponent::values_then_endless_fragments(
+             ScriptedComponent::system_exception("IDL:omg.org/CORBA/NO_RESOURCES:1.0"), 0, 4096, 0ms));
+       },
+       1, line("IMP_LIMIT", "MAYBE", size_limit), 60s, 32},
       // Every distinct address gets its try. Regression: a corbaloc of 25 addresses of
       // which only the last answers ended after 8 connection attempts.
       {"CorbalocOfTwentyFiveAddressesOnlyTheLastAnswers", {}, [] { return corbaloc_scene(24, 0); }, 0, "", 30s,
