@@ -10,6 +10,7 @@
 #include <chrono>
 #include <cstring>
 #include <functional>
+#include <memory>
 #include <iostream>
 #include <mutex>
 #include <optional>
@@ -20,6 +21,7 @@
 #include "crafted_peer.h"
 #include "echo_proxy.h"
 #include "orb/corba.h"
+#include "orb/transport/connection_pool.h"
 #include "orb/wire/ior.h"
 
 namespace {
@@ -558,4 +560,26 @@ INSTANTIATE_TEST_SUITE_P(
         AttemptsCase{"OneRefusingAddressThirtyTimes", [] { return std::vector<std::uint16_t>(30, closed_port()); },
                      false, "(8 repeated or forwarded connection attempts made, the bound per request)"}),
     [](const ::testing::TestParamInfo<AttemptsCase>& info) { return std::string(info.param.name); });
+}  // namespace
+
+namespace {
+// Regression: the pool kept up to 16 idle connections for every endpoint it had ever
+// reached, so a server forwarding request after request to endpoints of its own could
+// make a long-running client hold a descriptor for each. It keeps 64 in all.
+TEST(ConnectionPool, KeepsAtMostSixtyFourIdleConnectionsClosingTheOldest) {
+  orb::connection_pool().clear();
+  std::vector<std::unique_ptr<CraftedPeer>> peers;
+  for (int i = 0; i < 70; ++i) {
+    peers.push_back(std::make_unique<CraftedPeer>(
+        std::vector<ConnectionScript>{answer_each([](const ReceivedRequest& r) { return long_reply(r, 1); })}));
+    CORBA_Object_var obj = CORBA_ORB::instance().string_to_object(peers.back()->corbaloc(2).c_str());
+    Echo echo;
+    echo._binding(obj->_binding());
+    ASSERT_EQ(echo.echo_long(0), 1);
+  }
+  EXPECT_EQ(orb::connection_pool().idle_connections(), 64u);
+  EXPECT_EQ(orb::connection_pool().idle_connections("127.0.0.1", peers.front()->port()), 0u);
+  EXPECT_EQ(orb::connection_pool().idle_connections("127.0.0.1", peers.back()->port()), 1u);
+  orb::connection_pool().clear();
+}
 }  // namespace
