@@ -5,8 +5,9 @@
 // bounds how long that takes). What is bounded is what a server or a reference can
 // repeat: connecting again to an address this request has already connected to (a
 // profile repeated, a pooled connection found closed), and every connect to the
-// addresses a LOCATION_FORWARD names, so that a server forwarding to endpoint after
-// unreachable endpoint cannot keep a client connecting.
+// addresses a LOCATION_FORWARD names (and each of its host names that does not
+// resolve), so that a server forwarding to endpoint after unreachable endpoint cannot
+// keep a client connecting.
 #pragma once
 
 #include <set>
@@ -23,6 +24,11 @@ class ConnectAttempts {
   // one to an address of the program's reference, and for any other while the bound
   // allows; false (nothing counted) past the bound.
   bool take(const std::string& address);
+  // A host name of a forward target that did not resolve (a resolver may take seconds
+  // to say so): it counts against the bound as a connect would.
+  void count_unresolved() {
+    if (forwarded_) ++counted_;
+  }
   int made() const { return made_; }
   int bound() const { return bound_; }
   bool used_up() const { return counted_ >= bound_; }

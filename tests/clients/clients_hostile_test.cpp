@@ -272,6 +272,14 @@ std::vector<HostileCase> hostile_cases() {
        line("TRANSIENT", "NO", literal("connect 127.0.0.1:") + port + literal(": Connection refused") +
                                    request("GetComponentName") + attempts_bound),
        30s, 32},
+      // Names that do not resolve count as connects would: a resolver may take
+      // seconds over each. (An empty name fails at once, without asking anyone.)
+      {"ForwardToSixtyHostNamesThatDoNotResolve", {"-ORBtransientRetries", "0"},
+       [] { return first_request(ScriptedComponent::forward_to_hosts(std::vector<std::string>(60, ""))); }, 1,
+       line("TRANSIENT", "NO", literal("connect :2809: cannot resolve host: ") + "[^()]+" +
+                                   literal(" (request 'GetComponentName' id ") + "[0-9]+" + literal(" to :2809)") +
+                                   attempts_bound),
+       30s, 32},
       {"ForwardToSixtyClosedPortsWithReSends", {}, [] { return forward_to_closed_ports(60); }, 1,
        line("TRANSIENT", "NO", literal("connect 127.0.0.1:") + port + literal(": Connection refused") +
                                    request("GetComponentName") + attempts_bound),

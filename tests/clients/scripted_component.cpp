@@ -53,10 +53,11 @@ class Encapsulation {
   Bytes bytes_;
 };
 
-// An IIOP 1.2 profile body for 127.0.0.1:port with the object key `key`.
-Bytes iiop_profile(std::uint16_t port, const std::string& key) {
+// An IIOP 1.2 profile body for host:port (127.0.0.1 unless named) with the object key
+// `key`.
+Bytes iiop_profile(std::uint16_t port, const std::string& key, const std::string& host = "127.0.0.1") {
   Encapsulation profile;
-  profile.octet(1).octet(2).string("127.0.0.1").ushort(port).octets(Bytes(key.begin(), key.end())).ulong(0);
+  profile.octet(1).octet(2).string(host).ushort(port).octets(Bytes(key.begin(), key.end())).ulong(0);
   return profile.bytes();
 }
 
@@ -261,6 +262,15 @@ ScriptedComponent::Answer ScriptedComponent::forward_to_ports(std::vector<std::u
   return [ports](const ReceivedRequest& r) {
     std::vector<Bytes> profiles;
     for (std::uint16_t port : ports) profiles.push_back(iiop_profile(port, "ICapeNumericGATComponent"));
+    MessageBuilder m = reply_to(r, location_forward);
+    return ior_of(m, "ICapeNumericGATComponent", profiles).finish();
+  };
+}
+
+ScriptedComponent::Answer ScriptedComponent::forward_to_hosts(std::vector<std::string> hosts) {
+  return [hosts](const ReceivedRequest& r) {
+    std::vector<Bytes> profiles;
+    for (const std::string& host : hosts) profiles.push_back(iiop_profile(2809, "ICapeNumericGATComponent", host));
     MessageBuilder m = reply_to(r, location_forward);
     return ior_of(m, "ICapeNumericGATComponent", profiles).finish();
   };

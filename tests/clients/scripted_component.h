@@ -61,6 +61,9 @@ class ScriptedComponent {
   static Answer forward_to_ports(std::vector<std::uint16_t> ports);
   // LOCATION_FORWARD to a reference of this many minimal IIOP profiles, sent the same way.
   static Conduct forward_to_profiles(std::uint32_t profiles);
+  // LOCATION_FORWARD to a reference of the component's type with one profile for each
+  // host, port 2809.
+  static Answer forward_to_hosts(std::vector<std::string> hosts);
   // LOCATION_FORWARD back to the component itself, every time.
   static Answer forward_to_itself();
   // A GIOP 1.2 reply header flagged "more fragments", then empty fragments (each
