@@ -137,9 +137,12 @@ Scene values_then_endless_fragments(std::size_t padding, std::size_t fragment_si
       ScriptedComponent::string(scripted.name), padding, fragment_size, pause));
 }
 
-const std::string size_limit = literal("GIOP 1.2 Reply of ") + "[0-9]+" +
-                               literal(" bytes exceeds the message size limit of 67108864 bytes (-ORBmaxMessageSize)") +
-                               request("GetComponentName");
+std::string size_limit_in(const std::string& giop_version) {
+  return literal("GIOP " + giop_version + " Reply of ") + "[0-9]+" +
+         literal(" bytes exceeds the message size limit of 67108864 bytes (-ORBmaxMessageSize)") +
+         request("GetComponentName");
+}
+const std::string size_limit = size_limit_in("1.2");
 
 // `completed` YES once the reply's header has been taken (the server completed the call).
 std::string reply_timeout(int ms, const std::string& completed) {
@@ -183,6 +186,9 @@ std::vector<HostileCase> hostile_cases() {
       // exited 0). The reply counts only once its last fragment is in.
       {"ReplyWhoseFragmentsNeverEndAfterItsValues", {}, [] { return values_then_endless_fragments(0, 4096); }, 1,
        line("IMP_LIMIT", "YES", size_limit), 60s, 32},
+      {"ReplyWhoseFragmentsNeverEndAfterItsValuesInGiop11", {"-ORBgiopVersion", "1.1"},
+       [] { return values_then_endless_fragments(0, 4096); }, 1, line("IMP_LIMIT", "YES", size_limit_in("1.1")), 60s,
+       32},
       {"ReplyWhoseEmptyFragmentsNeverEndAfterItsValues", {},
        [] { return values_then_endless_fragments(100 * 1024, 0); }, 1, line("IMP_LIMIT", "YES", fragment_limit), 60s,
        32},
