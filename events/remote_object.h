@@ -7,6 +7,7 @@
 #pragma once
 
 #include <string>
+#include <type_traits>
 #include <utility>
 
 #include "events/call_deadline.h"
@@ -22,15 +23,31 @@ class RemoteObject {
 
  protected:
   // Sends `operation` with the arguments `write_arguments` puts on the request and
-  // returns what `read_reply` makes of the reply; user exceptions in the reply are
-  // raised as themselves. Under a CallDeadline the call carries its bound.
+  // returns what `read_reply` makes of the reply, once all of the reply has arrived
+  // (a reference it returns is released when the rest cannot come); user exceptions
+  // in the reply are raised as themselves. Under a CallDeadline the call carries its
+  // bound.
   template <class WriteArguments, class ReadReply>
   auto call(const char* operation, WriteArguments&& write_arguments, ReadReply&& read_reply) const {
     const CallBound bound;
     CORBA_MarshalOutBuffer_var request = reference_->_create_request(operation, 1, CORBA::hash(operation));
     std::forward<WriteArguments>(write_arguments)(static_cast<ORBostream&>(*request));
     CORBA_MarshalInBuffer_var reply = reference_->_invoke(request);
-    return std::forward<ReadReply>(read_reply)(static_cast<ORBistream&>(*reply));
+    ORBistream& in = *reply;
+    using Result = decltype(read_reply(in));
+    if constexpr (std::is_void_v<Result>) {
+      std::forward<ReadReply>(read_reply)(in);
+      in.read_to_end();
+    } else {
+      Result result = std::forward<ReadReply>(read_reply)(in);
+      try {
+        in.read_to_end();
+      } catch (...) {
+        if constexpr (std::is_pointer_v<Result>) CORBA::release(result);
+        throw;
+      }
+      return result;
+    }
   }
   // An operation without arguments or result.
   void call(const char* operation) const;

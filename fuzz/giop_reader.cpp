@@ -1,13 +1,17 @@
 // The GIOP message reader over a byte span, as the client reads a connection: whole
 // messages with fragments joined and a size limit, then each Reply or LocateReply
 // header and the body that _invoke reads for its status (exception bodies, forward
-// references, an addressing disposition).
+// references, an addressing disposition). Each message is also read as it arrives,
+// as a large reply is, and read to its end: it must be taken exactly when the whole
+// read takes it.
 #include <algorithm>
+#include <memory>
 #include <optional>
 
 #include "fuzz/exception_replies.h"
 #include "fuzz/fuzz_support.h"
 #include "orb/transport/message_reader.h"
+#include "orb/transport/received_message.h"
 #include "orb/wire/ior.h"
 
 namespace fuzz {
@@ -110,6 +114,62 @@ void check_joined(const giop::Message& message, const std::uint8_t* consumed, st
           "Message: header bytes other than the fragment flag and size changed");
 }
 
+// A source that reads from a span the caller keeps, so that what was consumed can be
+// told after the message reader has let go of its source.
+class BorrowedSpan final : public giop::ByteSource {
+ public:
+  explicit BorrowedSpan(giop::SpanSource& span) : span_(span) {}
+  std::size_t read_some(unsigned char* destination, std::size_t at_least, std::size_t at_most) override {
+    return span_.read_some(destination, at_least, at_most);
+  }
+
+ private:
+  giop::SpanSource& span_;
+};
+
+// How much of a message is received before the rest is read as it arrives: small, so
+// that every input goes the way of a large reply.
+constexpr std::size_t arriving_window = 16;
+
+// The message that starts at `data`, read again as a large reply is: as it arrives, a
+// few values from its body start, then read_to_end. It must be taken exactly when the
+// whole read took it (`whole`, which consumed `whole_consumed` bytes), and then have
+// consumed the same bytes in the same number of fragments.
+void check_read_as_it_arrives(const giop::MessageReader& reader, const std::uint8_t* data, std::size_t size,
+                              const std::optional<giop::Message>& whole, std::size_t whole_consumed) {
+  giop::SpanSource span(data, size);
+  const std::size_t values = size == 0 ? 0 : data[size / 2] % 32;
+  bool taken = false;
+  int fragments = 0;
+  try {
+    orb::ReceivedMessage message(std::make_unique<BorrowedSpan>(span), reader, arriving_window);
+    message.seek(giop::header_size);
+    for (std::size_t i = 0; i < values && message.remaining() >= 4; ++i) {
+      CORBA_ULong value = 0;
+      try {
+        message >> value;
+      } catch (const CORBA_Exception&) {
+        return;  // a fragment refused on the way: the reader's state is the refusal's
+      }
+    }
+    message.read_to_end();
+    require(!message.arriving(), "read_to_end: the message is still arriving");
+    fragments = message.fragments();
+    taken = true;
+  } catch (const CORBA_Exception&) {
+  }
+  require(taken == whole.has_value(), std::string("read as it arrives, the message was ") +
+                                          (taken ? "taken" : "refused") + "; read whole, " +
+                                          (whole ? "taken" : "refused"));
+  if (taken) {
+    require(size - span.remaining() == whole_consumed, "read as it arrives, the message took " +
+                                                           std::to_string(size - span.remaining()) +
+                                                           " bytes; read whole, " + std::to_string(whole_consumed));
+    require(fragments == whole->fragments, "read as it arrives, the message came in " + std::to_string(fragments) +
+                                               " fragments; read whole, " + std::to_string(whole->fragments));
+  }
+}
+
 std::string message_body(const giop::Message& message) {
   const giop::MessageHeader& h = message.header;
   // The dump's code is the same for every row: the first rows are enough.
@@ -140,6 +200,7 @@ std::string giop_reader(const std::uint8_t* data, std::size_t size) {
              message = reader.read(source);
              return std::string("message");
            }));
+    check_read_as_it_arrives(reader, data + start, size - start, message, size - source.remaining() - start);
     if (!message) break;  // the stream is out of step after a refused message
     check_message(*message);
     check_joined(*message, data + start, size - source.remaining() - start);

@@ -30,7 +30,10 @@ void ICapeNumericProcessGraph::GetStreamConnection(CORBA_Long streamId, CORBA_Lo
   // The only operation with out parameters: the reply goes straight into them.
   gat::detail::invoke(
       *static_cast<const CORBA_Object*>(this), "GetStreamConnection", [&](ORBostream& out) { out << streamId; },
-      [&](ORBistream& in) { in >> fromUnitId >> toUnitId; });
+      [&](ORBistream& in) {
+        in >> fromUnitId >> toUnitId;
+        in.read_to_end();
+      });
 }
 void ICapeNumericProcessGraph::AddStream(CORBA_Long streamId, CORBA_Long fromUnitId, CORBA_Long toUnitId) {
   call<void>(*this, "AddStream", streamId, fromUnitId, toUnitId);

@@ -8,9 +8,11 @@
 //      the caller's unchanged arguments, at most `transient_retries` times (the ORB
 //      option -ORBtransientRetries) with a growing pause between sends; after the
 //      last, that CORBA_TRANSIENT reaches the caller unchanged;
-//   5. read the result, then the out parameters, from the reply; a value refused
-//      there is a failure after the server completed the call (completed YES, the
-//      detail naming the request and its endpoint).
+//   5. read the result, then the out parameters, from the reply, and then the rest of
+//      the reply (a large one may still be arriving: it is an answer only once its
+//      last fragment is in); a value refused there is a failure after the server
+//      completed the call (completed YES, the detail naming the request and its
+//      endpoint).
 // Anything raised while creating or writing the request, and every other exception
 // from _invoke, leaves at once. The request and reply buffers live only for one send.
 //
@@ -81,31 +83,51 @@ struct is_sequence : std::false_type {};
 template <class Traits, int Variant>
 struct is_sequence<Sequence<Traits, Variant>> : std::true_type {};
 
-// Reads an operation's result of type `Result` (its C++ form) from a reply.
+// The rest of the reply, once its values are read (ORBistream::read_to_end): a reply
+// whose last fragment never comes is no answer. When that fails, `give_up` frees
+// what was read.
+template <class GiveUp>
+void read_to_end_or(ORBistream& in, GiveUp&& give_up) {
+  try {
+    in.read_to_end();
+  } catch (...) {
+    give_up();
+    throw;
+  }
+}
+
+// Reads an operation's result of type `Result` (its C++ form) from a reply, and the
+// rest of the reply after it.
 template <class Result>
 Result read_result(ORBistream& in) {
   if constexpr (std::is_void_v<Result>) {
-    return;
+    in.read_to_end();
   } else if constexpr (std::is_same_v<Result, char*>) {
     CORBA_String_var text;
     in >> text;
+    in.read_to_end();
     return text._retn();
   } else if constexpr (std::is_pointer_v<Result>) {
     using Value = std::remove_pointer_t<Result>;
     if constexpr (is_proxy_v<Value>) {
       Value* reference = nullptr;
       in >> reference;
+      read_to_end_or(in, [&] { CORBA::release(static_cast<CORBA_Object*>(reference)); });
       return reference;
     } else if constexpr (is_sequence<Value>::value) {
-      return Value::_read_result(in);
+      Value* sequence = Value::_read_result(in);
+      read_to_end_or(in, [&] { Value::_release(sequence); });
+      return sequence;
     } else {
       std::unique_ptr<Value> value(new Value());
       in >> *value;
+      in.read_to_end();
       return value.release();
     }
   } else {
     Result value{};
     in >> value;
+    in.read_to_end();
     return value;
   }
 }

@@ -8,6 +8,7 @@
 //     CORBA_MarshalInBuffer_var reply = obj->_invoke(request);
 //     CORBA_Long answer;
 //     *reply >> answer;
+//     reply->read_to_end();  // the answer counts once all of the reply has arrived
 //   }
 #pragma once
 

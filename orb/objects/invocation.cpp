@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cstring>
+#include <exception>
 #include <memory>
 #include <optional>
 #include <string>
@@ -64,7 +65,9 @@ void address(RequestContext& request, std::shared_ptr<const Ior> target) {
 // a body that cannot be taken is completed NO.
 Ior read_forward_target(ORBistream& in) {
   try {
-    return read_ior(in);
+    Ior target = read_ior(in);
+    in.read_to_end();
+    return target;
   } catch (CORBA_SystemException& e) {
     e.completed(CORBA_COMPLETED_NO);
     throw;
@@ -118,7 +121,7 @@ class Invocation {
         options_(context_.binding->options()),
         reader_(options_.limits),
         deadline_(Deadline::after_ms(request_timeout_ms(options_), request_timeout_option)),
-        connect_attempts_(options_.max_connect_attempts) {}
+        connect_attempts_(options_.max_counted_connects) {}
 
   std::unique_ptr<CORBA_MarshalInBuffer> run();
 
@@ -131,6 +134,11 @@ class Invocation {
   // context when `code_sets`.
   std::unique_ptr<ORBostream> readdressed(bool code_sets, RequestId id = RequestId::Fresh);
   std::string where() const { return context_.description(); }
+  // The request goes to a forward target, which a server named.
+  bool following_forward() const { return context_.target.get() != &context_.binding->ior(); }
+  // Raises the last connect that failed (not one skipped past the bound), saying that
+  // the bound was reached.
+  [[noreturn]] void fail_naming_the_connect_bound();
   [[noreturn]] void raise_user_exception(CORBA_MarshalInBuffer& reply);
   [[noreturn]] void raise_system_exception(CORBA_MarshalInBuffer& reply);
 
@@ -143,6 +151,8 @@ class Invocation {
   const Deadline deadline_;
   ConnectAttempts connect_attempts_;
   bool connect_failed_ = false;
+  // The last failure of a connect() actually made.
+  std::exception_ptr last_connect_failure_;
 };
 
 std::unique_ptr<CORBA_MarshalInBuffer> Invocation::run() {
@@ -162,14 +172,17 @@ std::unique_ptr<CORBA_MarshalInBuffer> Invocation::run() {
     } catch (CORBA_SystemException& e) {
       e.add_context(where());
       trace.finish(e._name());
-      // Nobody at this address: the reference's next IIOP profile may name another.
-      if (connect_failed_ && connect_attempts_.used_up()) {
-        e.add_context(std::to_string(connect_attempts_.made()) +
-                      " connection attempts made, the bound per request");
-      } else if (connect_failed_ && address_profile(context_, context_.target, context_.profile_index + 1)) {
+      // Nobody at this address: the reference's next IIOP profile may name another,
+      // unless none of a forward target's may be tried any more.
+      const bool bound_stops_the_target = connect_attempts_.used_up() && following_forward();
+      if (connect_failed_ && !bound_stops_the_target &&
+          address_profile(context_, context_.target, context_.profile_index + 1)) {
         connect_failed_ = false;
         resent = readdressed(code_sets_on_each_request(context_));
         continue;
+      }
+      if (connect_failed_ && connect_attempts_.used_up()) {
+        fail_naming_the_connect_bound();
       }
       throw;
     }
@@ -206,6 +219,7 @@ std::unique_ptr<CORBA_MarshalInBuffer> Invocation::run() {
         case giop::ReplyStatus::NeedsAddressingMode: {
           CORBA_Short disposition = 0;
           *in >> disposition;
+          in->read_to_end();
           if (context_.giop_minor < 2 || disposition < 0 || disposition > 2) {
             throw CORBA_MARSHAL("NEEDS_ADDRESSING_MODE with addressing disposition " + std::to_string(disposition) +
                                     " in GIOP 1." + std::to_string(context_.giop_minor),
@@ -246,6 +260,8 @@ std::optional<Reply> Invocation::exchange(const ORBostream& message, RequestTrac
   const IiopProfile& profile = context_.profile();
   for (int attempt = 0;; ++attempt) {
     ConnectionPool::Lease connection = [&] {
+      connect_attempts_.following_forward(following_forward());
+      const int made_before = connect_attempts_.made();
       try {
         const TlsContext* tls = profile.uses_tls() ? &context_.binding->environment()->tls() : nullptr;
         const Deadline connect_deadline =
@@ -256,6 +272,9 @@ std::optional<Reply> Invocation::exchange(const ORBostream& message, RequestTrac
         // A forward target that cannot be reached: the next attempt goes to the original.
         context_.binding->reset_forward();
         connect_failed_ = true;
+        if (connect_attempts_.made() > made_before) {
+          last_connect_failure_ = std::current_exception();
+        }
         throw;
       }
     }();
@@ -324,6 +343,20 @@ std::optional<Reply> Invocation::exchange_on(ConnectionPool::Lease connection, c
   }
 }
 
+void Invocation::fail_naming_the_connect_bound() {
+  const std::string note = std::to_string(connect_attempts_.bound()) +
+                           " repeated or forwarded connection attempts made, the bound per request";
+  try {
+    if (last_connect_failure_) {
+      std::rethrow_exception(last_connect_failure_);
+    }
+    throw;
+  } catch (CORBA_SystemException& e) {
+    e.add_context(note);
+    throw;
+  }
+}
+
 void Invocation::raise_user_exception(CORBA_MarshalInBuffer& reply) {
   const std::string id = reply.read_string();
   const CORBA_Exception::Description* description = CORBA_Exception::Description::find(id.c_str());
@@ -336,6 +369,7 @@ void Invocation::raise_user_exception(CORBA_MarshalInBuffer& reply) {
   }
   try {
     exception->_unmarshal(reply);
+    reply.read_to_end();
   } catch (CORBA_SystemException& e) {
     // The server completed the call; only its answer could not be read.
     e.completed(CORBA_COMPLETED_YES);
@@ -350,6 +384,7 @@ void Invocation::raise_user_exception(CORBA_MarshalInBuffer& reply) {
 void Invocation::raise_system_exception(CORBA_MarshalInBuffer& reply) {
   const std::string id = reply.read_string();
   const SystemExceptionBody body = read_system_exception_body(reply, safetext::bounded(id));
+  reply.read_to_end();
   CORBA_SystemException::_raise_by_id(id, body.minor, body.completed, "raised by the server");
 }
 }  // namespace

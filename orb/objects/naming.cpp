@@ -147,7 +147,9 @@ CORBA_Object* resolve_name(const CORBA_Object& context, const std::vector<NameCo
   }
   try {
     CORBA_MarshalInBuffer_var reply = context._invoke(request);
-    return CORBA_Object::_read(*reply, nullptr);
+    CORBA_Object_var resolved = CORBA_Object::_read(*reply, nullptr);
+    reply->read_to_end();
+    return resolved._retn();
   } catch (const NotFound&) {
     return nullptr;
   } catch (const CannotProceed&) {

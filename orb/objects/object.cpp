@@ -133,6 +133,7 @@ CORBA_Boolean CORBA_Object::_is_a(const char* repository_id) const {
   CORBA_MarshalInBuffer_var reply = _invoke(request);
   CORBA_Boolean answer = 0;
   *reply >> answer;
+  reply->read_to_end();
   return answer;
 }
 
@@ -145,6 +146,7 @@ CORBA_Boolean CORBA_Object::_non_existent() const {
     CORBA_MarshalInBuffer_var reply = _invoke(request);
     CORBA_Boolean answer = 0;
     *reply >> answer;
+    reply->read_to_end();
     return answer;
   } catch (const CORBA_OBJECT_NOT_EXIST&) {
     return 1;

@@ -81,7 +81,9 @@ class CORBA_Object {
                                           CORBA_ULong hash) const;
   // Sends the request and waits for its reply. Returns the reply positioned at the
   // result (owned by the caller), or throws what the reply carries; the request
-  // stays the caller's. Null for a request sent without response expected.
+  // stays the caller's. Null for a request sent without response expected. A large
+  // reply may still be arriving: once its values are read, the caller calls the
+  // reply's read_to_end before it takes them for an answer.
   CORBA_MarshalInBuffer* _invoke(CORBA_MarshalOutBuffer* request) const;
 
   // The binding behind this reference (null for a local object without an IOR).

@@ -19,7 +19,9 @@ struct Options {
   long long request_timeout_ms = 0;           // -ORBrequestTimeout; 0: wait as long as the reply takes
   int transient_retries = 5;                  // -ORBtransientRetries: re-sends after TRANSIENT
   int max_forward_hops = 8;                   // LOCATION_FORWARD / NEEDS_ADDRESSING_MODE replies per request
-  int max_connect_attempts = 8;               // connect() calls per request, over every profile and hop
+  // connect() calls per request beyond the first to each address of the reference:
+  // to an address tried already, or to a forward target's (connect_attempts.h).
+  int max_counted_connects = 8;
   // -ORBcodeSetsOncePerConnection: the CodeSets context only on the first request of
   // each connection, as GIOP negotiates it (1, the default), or on every request (0,
   // for servers that forget what a connection negotiated).

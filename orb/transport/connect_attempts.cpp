@@ -1,14 +1,16 @@
 #include "orb/transport/connect_attempts.h"
 
-#include "orb/wire/exceptions.h"
-
 namespace orb {
-void ConnectAttempts::take(const std::string& endpoint) {
-  if (made_ >= bound_) {
-    throw CORBA_TRANSIENT("connect " + endpoint + ": not tried, the request made its " + std::to_string(bound_) +
-                              " connection attempts (the bound per request)",
-                          CORBA_COMPLETED_NO);
+bool ConnectAttempts::take(const std::string& address) {
+  const bool first_to_it = tried_.count(address) == 0;
+  if (forwarded_ || !first_to_it) {
+    if (used_up()) {
+      return false;
+    }
+    ++counted_;
   }
+  tried_.insert(address);
   ++made_;
+  return true;
 }
 }  // namespace orb

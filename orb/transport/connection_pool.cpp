@@ -10,7 +10,7 @@ ConnectionPool::Lease::~Lease() {
 ConnectionPool::Lease ConnectionPool::acquire(const std::string& host, std::uint16_t port,
                                               const Deadline& connect_deadline, ConnectAttempts& attempts,
                                               const TlsContext* tls) {
-  const std::string key = (tls != nullptr ? "tls:" : "") + endpoint_text(host, port);
+  const std::string key = ConnectionPool::key(host, port, tls);
   for (;;) {
     std::unique_ptr<Connection> idle;
     {
@@ -21,6 +21,10 @@ ConnectionPool::Lease ConnectionPool::acquire(const std::string& host, std::uint
       }
       idle = std::move(it->second.back());
       it->second.pop_back();
+      --idle_in_all_;
+      if (it->second.empty()) {
+        idle_.erase(it);
+      }
     }
     if (Clock::now() - idle->idle_since() < check_when_idle_for || !idle->peer_gone_while_idle()) {
       return Lease(*this, key, std::move(idle), true);
@@ -32,16 +36,54 @@ ConnectionPool::Lease ConnectionPool::acquire(const std::string& host, std::uint
 
 void ConnectionPool::give_back(const std::string& key, std::unique_ptr<Connection> connection) {
   connection->mark_idle();
+  std::unique_ptr<Connection> closing;  // closed once the lock is released
   std::lock_guard<std::mutex> lock(mutex_);
-  auto& list = idle_[key];
-  if (list.size() < max_idle_per_endpoint) {
-    list.push_back(std::move(connection));
+  const auto kept = idle_.find(key);
+  if (kept != idle_.end() && kept->second.size() >= max_idle_per_endpoint) {
+    closing = std::move(connection);
+    return;
   }
+  if (idle_in_all_ >= max_idle_in_all) {
+    closing = take_oldest_idle();
+  }
+  idle_[key].push_back(std::move(connection));
+  ++idle_in_all_;
 }
 
-std::size_t ConnectionPool::idle_connections(const std::string& endpoint) const {
+std::unique_ptr<Connection> ConnectionPool::take_oldest_idle() {
+  // Each endpoint's list is oldest first.
+  auto oldest = idle_.end();
+  for (auto it = idle_.begin(); it != idle_.end(); ++it) {
+    if (!it->second.empty() &&
+        (oldest == idle_.end() || it->second.front()->idle_since() < oldest->second.front()->idle_since())) {
+      oldest = it;
+    }
+  }
+  if (oldest == idle_.end()) {
+    return nullptr;
+  }
+  std::unique_ptr<Connection> taken = std::move(oldest->second.front());
+  oldest->second.erase(oldest->second.begin());
+  if (oldest->second.empty()) {
+    idle_.erase(oldest);
+  }
+  --idle_in_all_;
+  return taken;
+}
+
+std::string ConnectionPool::key(const std::string& host, std::uint16_t port, const TlsContext* tls) {
+  const std::string endpoint = endpoint_text(host, port);
+  return tls != nullptr ? "tls#" + std::to_string(tls->id()) + ":" + endpoint : endpoint;
+}
+
+std::size_t ConnectionPool::idle_connections() const {
   std::lock_guard<std::mutex> lock(mutex_);
-  auto it = idle_.find(endpoint);
+  return idle_in_all_;
+}
+
+std::size_t ConnectionPool::idle_connections(const std::string& host, std::uint16_t port, const TlsContext* tls) const {
+  std::lock_guard<std::mutex> lock(mutex_);
+  auto it = idle_.find(key(host, port, tls));
   return it == idle_.end() ? 0 : it->second.size();
 }
 
@@ -50,6 +92,7 @@ void ConnectionPool::clear() {
   {
     std::lock_guard<std::mutex> lock(mutex_);
     closing.swap(idle_);
+    idle_in_all_ = 0;
   }
 }
 

@@ -8,6 +8,14 @@
 // CloseConnection on) is noticed when it is taken from the pool and replaced by a new
 // one; only connections idle for more than a moment are checked, so back-to-back
 // requests skip the extra system call.
+//
+// At most 16 idle connections are kept per endpoint and 64 in all, the oldest idle one
+// closed to make room: a server that forwards requests to endpoint after endpoint
+// cannot make a long-running client hold a descriptor for each.
+//
+// Connections are kept by what made them: the endpoint, and for TLS the context whose
+// credentials (the client's certificate, the CAs trusted) the handshake used. A request
+// of one ORB never gets a TLS connection that another ORB's credentials made.
 #pragma once
 
 #include <chrono>
@@ -46,22 +54,31 @@ class ConnectionPool {
     bool keep_ = false;
   };
 
-  // An idle connection to host:port, else a new one (see Connection); over TLS when
-  // `tls` is given.
+  // An idle connection to host:port made the same way, else a new one (see
+  // Connection); over TLS with `tls` when it is given.
   Lease acquire(const std::string& host, std::uint16_t port, const Deadline& connect_deadline, ConnectAttempts& attempts,
                 const TlsContext* tls = nullptr);
-  // Idle connections kept for "host:port", "tls:host:port" for TLS ones (for tests and tracing).
-  std::size_t idle_connections(const std::string& endpoint) const;
+  // Idle connections kept for host:port, made over TLS with `tls` when given, and in
+  // all (for tests).
+  std::size_t idle_connections(const std::string& host, std::uint16_t port, const TlsContext* tls = nullptr) const;
+  std::size_t idle_connections() const;
   // Closes every idle connection.
   void clear();
 
  private:
+  // "host:port", or "tls#<context id>:host:port".
+  static std::string key(const std::string& host, std::uint16_t port, const TlsContext* tls);
   void give_back(const std::string& key, std::unique_ptr<Connection> connection);
+  // The connection idle the longest, out of the pool (null when none is); the lock held.
+  std::unique_ptr<Connection> take_oldest_idle();
 
   static constexpr std::size_t max_idle_per_endpoint = 16;
+  static constexpr std::size_t max_idle_in_all = 64;
   static constexpr std::chrono::milliseconds check_when_idle_for{2};
   mutable std::mutex mutex_;
+  // Per key, oldest first; no key with an empty list.
   std::map<std::string, std::vector<std::unique_ptr<Connection>>> idle_;
+  std::size_t idle_in_all_ = 0;
 };
 
 // The pool of this process.

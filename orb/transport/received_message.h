@@ -17,7 +17,9 @@
 // The stream holds the connection it reads from. Once accepted (it is the reply the
 // request waits for) the connection goes back to the pool as soon as the message has
 // been read to its end; a stream given up before that closes the connection, since the
-// rest of the message is still on it.
+// rest of the message is still on it. Whoever takes a reply's values calls
+// read_to_end once they are read: until the last fragment is in, the reply has not
+// arrived, and what was decoded from its start must not count as an answer.
 #pragma once
 
 #include <cstddef>
@@ -53,6 +55,9 @@ class ReceivedMessage : public ORBistream {
   // The message is the reply awaited: its connection may serve the next request once
   // all of the message has been read (at once, for a message received whole).
   void accept();
+  // The rest of the message, received and dropped (see ORBistream::read_to_end); the
+  // connection is then free for the next request.
+  void read_to_end() override;
 
  protected:
   void fetch(std::size_t n) override;

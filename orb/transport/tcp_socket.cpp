@@ -21,7 +21,8 @@ std::string error_text(int error) { return std::strerror(error); }
 
 class AddressList {
  public:
-  AddressList(const std::string& host, std::uint16_t port, const std::string& endpoint) {
+  // A name that does not resolve counts against `attempts` as a connect would.
+  AddressList(const std::string& host, std::uint16_t port, const std::string& endpoint, ConnectAttempts& attempts) {
     addrinfo hints{};
     hints.ai_family = AF_UNSPEC;
     hints.ai_socktype = SOCK_STREAM;
@@ -29,6 +30,7 @@ class AddressList {
     const std::string service = std::to_string(port);
     const int r = ::getaddrinfo(host.c_str(), service.c_str(), &hints, &list_);
     if (r != 0) {
+      attempts.count_unresolved();
       throw CORBA_TRANSIENT("connect " + endpoint + ": cannot resolve host: " + ::gai_strerror(r));
     }
   }
@@ -77,14 +79,24 @@ int connect_one(const addrinfo& address, const Deadline& deadline, int& error) {
 
 TcpSocket::TcpSocket(const std::string& host, std::uint16_t port, const Deadline& deadline, ConnectAttempts& attempts)
     : endpoint_(endpoint_text(host, port)) {
-  const AddressList addresses(host, port, endpoint_);
+  const AddressList addresses(host, port, endpoint_, attempts);
   int error = 0;
+  bool tried = false;
   for (const addrinfo* a = addresses.first(); a != nullptr && fd_ < 0; a = a->ai_next) {
-    attempts.take(endpoint_);
+    if (!attempts.take(std::string(reinterpret_cast<const char*>(a->ai_addr), a->ai_addrlen))) {
+      continue;
+    }
+    tried = true;
     fd_ = connect_one(*a, deadline, error);
   }
   if (fd_ >= 0) {
     return;
+  }
+  if (!tried) {
+    throw CORBA_TRANSIENT("connect " + endpoint_ + ": not tried, the request made its " +
+                              std::to_string(attempts.bound()) +
+                              " repeated or forwarded connection attempts (the bound per request)",
+                          CORBA_COMPLETED_NO);
   }
   if (error != ETIMEDOUT) {
     throw CORBA_TRANSIENT("connect " + endpoint_ + ": " + error_text(error), CORBA_COMPLETED_NO);

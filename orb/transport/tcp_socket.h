@@ -20,7 +20,8 @@ namespace orb {
 class TcpSocket final : public ByteStream {
  public:
   // The connect ends by `deadline` (-ORBconnectTimeout, or the request's when that ends
-  // first); each address tried is taken from `attempts`.
+  // first); each address tried is taken from `attempts`, and one past its bound is
+  // skipped (CORBA_TRANSIENT when that leaves none).
   TcpSocket(const std::string& host, std::uint16_t port, const Deadline& deadline, ConnectAttempts& attempts);
   ~TcpSocket() override;
   TcpSocket(const TcpSocket&) = delete;

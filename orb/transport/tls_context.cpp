@@ -3,12 +3,18 @@
 #include <openssl/err.h>
 #include <openssl/ssl.h>
 
+#include <atomic>
+#include <optional>
+
+#include "orb/transport/tls_files.h"
 #include "orb/wire/exceptions.h"
+#include "safetext/safe_text.h"
 
 namespace orb {
 namespace {
-[[noreturn]] void cannot_load(const char* option, const std::string& file) {
-  throw CORBA_BAD_PARAM(std::string("ORB option ") + option + ": cannot use '" + file + "': " + openssl_error_text());
+std::uint64_t next_context_id() {
+  static std::atomic<std::uint64_t> counter{0};
+  return counter.fetch_add(1, std::memory_order_relaxed) + 1;
 }
 }  // namespace
 
@@ -24,7 +30,18 @@ std::string openssl_error_text() {
 
 void TlsContext::Free::operator()(ssl_ctx_st* context) const { SSL_CTX_free(context); }
 
-TlsContext::TlsContext(const TlsOptions& options) : context_(SSL_CTX_new(TLS_client_method())) {
+TlsContext::TlsContext(const TlsOptions& options) : context_(SSL_CTX_new(TLS_client_method())), id_(next_context_id()) {
+  // Every file named is read, or refused, before anything is loaded (the system's CAs
+  // take a while).
+  const std::optional<TlsFile> cas =
+      options.ca_file.empty() ? std::nullopt : std::optional<TlsFile>(read_tls_file("-ORBtlsCAFile", options.ca_file));
+  const std::optional<TlsFile> key = options.certificate_file.empty()
+                                         ? std::nullopt
+                                         : std::optional<TlsFile>(read_tls_file("-ORBtlsKeyFile", options.key_file));
+  const std::optional<TlsFile> chain =
+      options.certificate_file.empty()
+          ? std::nullopt
+          : std::optional<TlsFile>(read_tls_file("-ORBtlsCertFile", options.certificate_file));
   SSL_CTX* ctx = context_.get();
   if (ctx == nullptr) {
     throw CORBA_NO_MEMORY("making a TLS context: " + openssl_error_text());
@@ -34,24 +51,23 @@ TlsContext::TlsContext(const TlsOptions& options) : context_(SSL_CTX_new(TLS_cli
   // Requests are written as whole messages; a renegotiation must not surface as a
   // failed write in the middle of one.
   SSL_CTX_set_mode(ctx, SSL_MODE_AUTO_RETRY | SSL_MODE_ENABLE_PARTIAL_WRITE);
-  if (options.ca_file.empty()) {
+  if (!cas) {
     if (SSL_CTX_set_default_verify_paths(ctx) != 1) {
       throw CORBA_BAD_PARAM("TLS: the system's trusted CAs cannot be loaded (" + openssl_error_text() +
                             "); give -ORBtlsCAFile");
     }
-  } else if (SSL_CTX_load_verify_locations(ctx, options.ca_file.c_str(), nullptr) != 1) {
-    cannot_load("-ORBtlsCAFile", options.ca_file);
+  } else {
+    load_trusted_cas(ctx, *cas);
   }
-  if (!options.certificate_file.empty()) {
-    if (SSL_CTX_use_certificate_chain_file(ctx, options.certificate_file.c_str()) != 1) {
-      cannot_load("-ORBtlsCertFile", options.certificate_file);
-    }
-    if (SSL_CTX_use_PrivateKey_file(ctx, options.key_file.c_str(), SSL_FILETYPE_PEM) != 1) {
-      cannot_load("-ORBtlsKeyFile", options.key_file);
-    }
+  if (chain) {
+    // The key first: a certificate set after it that does not match it drops it, so
+    // the check below names both files, where the other order says "key values mismatch".
+    load_private_key(ctx, *key);
+    load_certificate_chain(ctx, *chain);
     if (SSL_CTX_check_private_key(ctx) != 1) {
-      throw CORBA_BAD_PARAM("ORB option -ORBtlsKeyFile: '" + options.key_file +
-                            "' is not the key of the certificate in '" + options.certificate_file + "'");
+      ERR_clear_error();
+      throw CORBA_BAD_PARAM("ORB option -ORBtlsKeyFile: '" + safetext::bounded(options.key_file) +
+                            "' is not the key of the certificate in '" + safetext::bounded(options.certificate_file) + "'");
     }
     has_client_certificate_ = true;
   }

@@ -8,9 +8,14 @@
 //   certificate chain and private key (PEM) for servers that ask for one.
 //
 // A file that cannot be loaded raises CORBA_BAD_PARAM naming the option, the file and
-// OpenSSL's reason, as any other bad ORB option does.
+// the reason, as any other bad ORB option does; no file can make it wait (tls_files.h).
+//
+// Each context has an id of its own, never reused in the process: the connection pool
+// keeps TLS connections under it, so a connection made with one context's credentials
+// never serves a request made with another's.
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <string>
 
@@ -34,12 +39,14 @@ class TlsContext {
 
   ssl_ctx_st* native() const { return context_.get(); }
   bool has_client_certificate() const { return has_client_certificate_; }
+  std::uint64_t id() const { return id_; }
 
  private:
   struct Free {
     void operator()(ssl_ctx_st* context) const;
   };
   std::unique_ptr<ssl_ctx_st, Free> context_;
+  std::uint64_t id_;
   bool has_client_certificate_ = false;
 };
 

@@ -179,6 +179,12 @@ class ORBistream {
   // The next `n` bytes, contiguous, valid as long as this stream (binary streams only).
   const unsigned char* next_bytes(std::size_t n, const char* what);
 
+  // Waits for what has not arrived yet of the message this stream reads, and drops
+  // whatever of it was not read: a reply counts only once all of it is there, however
+  // it was decoded on the way. Raises as a read does when the rest cannot come (the
+  // size, fragment and time bounds hold). A stream read from memory is whole already.
+  virtual void read_to_end() {}
+
   // Offsets count from the start of the stream (a GIOP message, an encapsulation).
   void align(std::size_t boundary);
   std::size_t position() const { return origin_ + pos_; }

@@ -11,6 +11,7 @@
 
 #include "orb/wire/corbaloc.h"
 #include "orb/wire/exceptions.h"
+#include "orb/wire/limits.h"
 #include "orb/wire/text_match.h"
 
 namespace orb {
@@ -65,6 +66,12 @@ class UrlParser {
     std::size_t start = 0;
     for (int index = 1;; ++index) {
       const std::size_t comma = list.find(',', start);
+      // Each address becomes a profile that a request may try: no more than a
+      // reference may hold.
+      if (loc.addresses.size() == default_limits().max_profiles) {
+        throw CORBA_IMP_LIMIT(scheme_ + ": more than " + std::to_string(default_limits().max_profiles) +
+                              " addresses, the most one reference may have");
+      }
       loc.addresses.push_back(parse_address(list.substr(start, comma - start), index));
       if (comma == std::string_view::npos) {
         break;
@@ -193,6 +200,14 @@ Corbaname parse_corbaname(std::string_view text) {
 Ior ior_from_corbaloc(const Corbaloc& loc) {
   if (loc.addresses.empty()) {
     throw CORBA_BAD_PARAM("corbaloc: no address to build a reference from");
+  }
+  // Every profile holds its own copy of the key: together no larger than a message
+  // that could carry the reference.
+  const std::size_t max_size = default_limits().max_message_size;
+  if (loc.key.size() > max_size / loc.addresses.size()) {
+    throw CORBA_IMP_LIMIT("corbaloc: " + std::to_string(loc.addresses.size()) + " addresses of a " +
+                          std::to_string(loc.key.size()) + "-byte object key make profiles of more than " +
+                          std::to_string(max_size) + " bytes, the message size limit");
   }
   Ior ior;
   for (const CorbalocAddress& address : loc.addresses) {

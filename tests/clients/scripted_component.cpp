@@ -53,10 +53,11 @@ class Encapsulation {
   Bytes bytes_;
 };
 
-// An IIOP 1.2 profile body for 127.0.0.1:port with the object key `key`.
-Bytes iiop_profile(std::uint16_t port, const std::string& key) {
+// An IIOP 1.2 profile body for host:port (127.0.0.1 unless named) with the object key
+// `key`.
+Bytes iiop_profile(std::uint16_t port, const std::string& key, const std::string& host = "127.0.0.1") {
   Encapsulation profile;
-  profile.octet(1).octet(2).string("127.0.0.1").ushort(port).octets(Bytes(key.begin(), key.end())).ulong(0);
+  profile.octet(1).octet(2).string(host).ushort(port).octets(Bytes(key.begin(), key.end())).ulong(0);
   return profile.bytes();
 }
 
@@ -266,6 +267,15 @@ ScriptedComponent::Answer ScriptedComponent::forward_to_ports(std::vector<std::u
   };
 }
 
+ScriptedComponent::Answer ScriptedComponent::forward_to_hosts(std::vector<std::string> hosts) {
+  return [hosts](const ReceivedRequest& r) {
+    std::vector<Bytes> profiles;
+    for (const std::string& host : hosts) profiles.push_back(iiop_profile(2809, "ICapeNumericGATComponent", host));
+    MessageBuilder m = reply_to(r, location_forward);
+    return ior_of(m, "ICapeNumericGATComponent", profiles).finish();
+  };
+}
+
 ScriptedComponent::Answer ScriptedComponent::forward_to_itself() {
   return [](const ReceivedRequest& r) {
     MessageBuilder m = reply_to(r, location_forward);
@@ -287,6 +297,50 @@ ScriptedComponent::Conduct ScriptedComponent::endless_fragments(std::chrono::mil
     while (connection.send(burst)) {
       if (pause.count() > 0) std::this_thread::sleep_for(pause);
     }
+  };
+}
+
+namespace {
+// Rewrites the size field of a GIOP message in its own byte order, which it returns
+// (true: little endian).
+bool set_body_size(Bytes& message, std::size_t body_size) {
+  const bool little_endian = (message[6] & 0x01) != 0;
+  const auto size = static_cast<std::uint32_t>(body_size);
+  for (std::size_t i = 0; i < 4; ++i) {
+    message[8 + i] = static_cast<std::uint8_t>(size >> (little_endian ? 8 * i : 8 * (3 - i)));
+  }
+  return little_endian;
+}
+}  // namespace
+
+ScriptedComponent::Conduct ScriptedComponent::values_then_endless_fragments(Answer values, std::size_t padding,
+                                                                           std::size_t fragment_size,
+                                                                           std::chrono::milliseconds pause) {
+  return [=](const ReceivedRequest& r, orbtest::PeerConnection& connection) {
+    // The whole reply, padded and flagged "more fragments" (flags bit 1).
+    Bytes first = values(r);
+    first.insert(first.end(), padding, 0);
+    first[6] |= 0x02;
+    const bool little_endian = set_body_size(first, first.size() - 12);
+    if (!connection.send(first)) return;
+    MessageBuilder fragment(r.minor, little_endian, fragment_message, true);
+    fragment.ulong(r.request_id).raw(Bytes(fragment_size, 0));
+    const Bytes one = fragment.finish();
+    Bytes burst;
+    for (int i = 0; i < (pause.count() > 0 ? 1 : 16); ++i) burst.insert(burst.end(), one.begin(), one.end());
+    while (connection.send(burst)) {
+      if (pause.count() > 0) std::this_thread::sleep_for(pause);
+    }
+  };
+}
+
+ScriptedComponent::Conduct ScriptedComponent::values_then_silence(Answer values, std::size_t claimed_padding) {
+  return [=](const ReceivedRequest& r, orbtest::PeerConnection& connection) {
+    Bytes whole = values(r);
+    set_body_size(whole, whole.size() - 12 + claimed_padding);
+    // More than a message received whole, so that the values are read as it arrives.
+    whole.insert(whole.end(), 100 * 1024, 0);
+    if (connection.send(whole)) connection.wait_for_close();
   };
 }
 

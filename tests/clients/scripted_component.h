@@ -35,6 +35,8 @@ class ScriptedComponent {
 
   // The stringified reference of the component ("IOR:..."), for Trader.txt.
   std::string reference() const;
+  // The port it listens on (127.0.0.1); its object key is "ICapeNumericGATComponent".
+  std::uint16_t port() const { return peer_.port(); }
   // The operations received so far, oldest first.
   std::vector<std::string> operations() const;
 
@@ -59,12 +61,24 @@ class ScriptedComponent {
   static Answer forward_to_ports(std::vector<std::uint16_t> ports);
   // LOCATION_FORWARD to a reference of this many minimal IIOP profiles, sent the same way.
   static Conduct forward_to_profiles(std::uint32_t profiles);
+  // LOCATION_FORWARD to a reference of the component's type with one profile for each
+  // host, port 2809.
+  static Answer forward_to_hosts(std::vector<std::string> hosts);
   // LOCATION_FORWARD back to the component itself, every time.
   static Answer forward_to_itself();
   // A GIOP 1.2 reply header flagged "more fragments", then empty fragments (each
   // only its request id), one every `pause` (none: as fast as the client takes them),
   // until the client closes the connection.
   static Conduct endless_fragments(std::chrono::milliseconds pause);
+  // The reply `values` makes, `padding` zero bytes after its body, flagged "more
+  // fragments"; then fragments of `fragment_size` zero bytes each (after the request
+  // id), one every `pause` (none: as fast as the client takes them), until the client
+  // closes the connection. The values are complete; the message never is.
+  static Conduct values_then_endless_fragments(Answer values, std::size_t padding, std::size_t fragment_size,
+                                               std::chrono::milliseconds pause);
+  // The reply `values` makes, its size claiming `claimed_padding` bytes more, of which
+  // 100 KiB are sent; then nothing, until the client closes the connection.
+  static Conduct values_then_silence(Answer values, std::size_t claimed_padding);
   // Raises a CAPE exception with these members.
   static Answer cape_exception(const std::string& name, std::int32_t minus, std::uint32_t completed,
                                const std::string& interface_name, const std::string& method,

@@ -229,3 +229,34 @@ TEST(CorbalocIor, RirAndEmptyLocationsHaveNoIor) {
   EXPECT_THROW(orb::ior_from_corbaloc(orb::Corbaloc{}), CORBA_BAD_PARAM);
 }
 }  // namespace
+
+namespace {
+std::string corbaloc_of(std::size_t addresses, const std::string& key) {
+  std::string text = "corbaloc:";
+  for (std::size_t i = 0; i < addresses; ++i) text += ":h" + std::to_string(i) + ",";
+  text.back() = '/';
+  return text + key;
+}
+}  // namespace
+
+// Each address becomes a profile a request tries in turn, so a corbaloc holds no more
+// than a reference may (64), and its profiles, each with the key, no more than a
+// message may carry: a 16 MB text must not become a gigabyte of profiles.
+TEST(CorbalocLimits, AddressesAndTheirKeysAreBoundedLikeAReference) {
+  EXPECT_EQ(orb::ior_from_corbaloc(orb::parse_corbaloc(corbaloc_of(64, "k"))).profiles.size(), 64u);
+  try {
+    orb::parse_corbaloc(corbaloc_of(65, "k"));
+    FAIL() << "65 addresses accepted";
+  } catch (const CORBA_IMP_LIMIT& e) {
+    EXPECT_EQ(e.detail(), "corbaloc: more than 64 addresses, the most one reference may have");
+  }
+  const std::string large_key(2 << 20, 'k');
+  EXPECT_EQ(orb::ior_from_corbaloc(orb::parse_corbaloc(corbaloc_of(1, large_key))).profiles.size(), 1u);
+  try {
+    orb::ior_from_corbaloc(orb::parse_corbaloc(corbaloc_of(64, large_key)));
+    FAIL() << "64 profiles of a 2 MiB key accepted";
+  } catch (const CORBA_IMP_LIMIT& e) {
+    EXPECT_EQ(e.detail(), "corbaloc: 64 addresses of a 2097152-byte object key make profiles of more than 67108864 "
+                          "bytes, the message size limit");
+  }
+}

@@ -235,4 +235,54 @@ TEST(ReceivedMessage, KeepsEarlierBytesValidAsSmallReadsGoOn) {
   EXPECT_EQ(value, 4242u);
   EXPECT_FALSE(r.message->arriving());
 }
+
+// A reply is an answer only once all of it has arrived: after its values, read_to_end
+// takes the rest (dropping it) or raises what keeps it from coming.
+struct ToEndCase {
+  const char* name;
+  std::vector<std::size_t> cuts;  // fragment boundaries
+  std::size_t cut_short_by;       // bytes of the last fragment that never come
+  std::size_t max_message_size;
+  const char* exception;  // _name(), or none
+};
+void PrintTo(const ToEndCase& c, std::ostream* os) { *os << c.name; }
+
+class ReadToEnd : public testing::TestWithParam<ToEndCase> {};
+
+TEST_P(ReadToEnd, TakesTheRestOrRaisesWhatKeepsItFromComing) {
+  const ToEndCase& c = GetParam();
+  const Bytes whole = reply_message(true, [](ORBostream& o) {
+    o << "the value";
+    std::vector<CORBA_Long> unread(100000, 1);
+    o.write_array(unread.data(), 100000);
+  });
+  Bytes sent = c.cuts.empty() ? whole : fragmented(whole, true, c.cuts);
+  sent.resize(sent.size() - c.cut_short_by);
+  const orb::giop::MessageReader reader(limits_of(c.max_message_size));
+  orb::ReceivedMessage message(std::make_unique<RecordingSource>(sent), reader, 4096);
+  message.seek(reply_body_start);
+  EXPECT_EQ(message.read_string(), "the value");
+  ASSERT_TRUE(message.arriving());
+  if (c.exception == nullptr) {
+    message.read_to_end();
+    EXPECT_FALSE(message.arriving());
+    EXPECT_EQ(message.fragments(), static_cast<int>(c.cuts.size()) + 1);
+  } else {
+    try {
+      message.read_to_end();
+      ADD_FAILURE() << "the rest was taken";
+    } catch (const CORBA_SystemException& e) {
+      EXPECT_STREQ(e._name(), c.exception) << e.detail();
+    }
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Received, ReadToEnd,
+    testing::Values(ToEndCase{"one_message", {}, 0, limit, nullptr},
+                    ToEndCase{"in_fragments", {8192, 65536, 300000}, 0, limit, nullptr},
+                    ToEndCase{"cut_short", {}, 1000, limit, "MARSHAL"},
+                    ToEndCase{"last_fragment_cut_short", {8192, 65536}, 1000, limit, "MARSHAL"},
+                    ToEndCase{"fragments_past_the_size_limit", {8192, 65536, 300000}, 0, 350000, "IMP_LIMIT"}),
+    [](const testing::TestParamInfo<ToEndCase>& info) { return std::string(info.param.name); });
 }  // namespace

@@ -8,6 +8,7 @@
 #include <cerrno>
 #include <chrono>
 #include <cstring>
+#include <mutex>
 #include <stdexcept>
 
 namespace orbtest {
@@ -315,6 +316,19 @@ std::uint16_t closed_port() {
   static const int fd = bound_loopback_socket(port);
   (void)fd;
   return port;
+}
+
+std::vector<std::uint16_t> closed_ports(std::size_t n) {
+  // Kept bound for the whole process, as closed_port's is.
+  static std::mutex mutex;
+  static std::vector<std::uint16_t> ports;
+  std::lock_guard<std::mutex> lock(mutex);
+  while (ports.size() < n) {
+    std::uint16_t port = 0;
+    (void)bound_loopback_socket(port);
+    ports.push_back(port);
+  }
+  return std::vector<std::uint16_t>(ports.begin(), ports.begin() + static_cast<std::ptrdiff_t>(n));
 }
 
 UnansweringListener::UnansweringListener() {

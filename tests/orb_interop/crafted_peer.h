@@ -107,6 +107,8 @@ class CraftedPeer {
 
 // A port on 127.0.0.1 where nothing listens: connecting is refused.
 std::uint16_t closed_port();
+// `n` distinct such ports (the same ones on every call, as far as they go).
+std::vector<std::uint16_t> closed_ports(std::size_t n);
 
 // A listener on 127.0.0.1 whose accept queue is full, so that a connect to it is never
 // answered: a blackholed endpoint.

@@ -10,6 +10,7 @@
 #include <chrono>
 #include <cstring>
 #include <functional>
+#include <memory>
 #include <iostream>
 #include <mutex>
 #include <optional>
@@ -20,6 +21,7 @@
 #include "crafted_peer.h"
 #include "echo_proxy.h"
 #include "orb/corba.h"
+#include "orb/transport/connection_pool.h"
 #include "orb/wire/ior.h"
 
 namespace {
@@ -503,5 +505,81 @@ TEST(ConnectTimeout, UnansweredConnectIsTransientWithinTheTimeout) {
   const auto elapsed = std::chrono::steady_clock::now() - start;
   EXPECT_GE(elapsed, std::chrono::milliseconds(timeout - 50));
   EXPECT_LT(elapsed, std::chrono::milliseconds(timeout) + 5s);
+}
+}  // namespace
+
+namespace {
+// ---------------------------------------------------------------------------------------
+// Connection attempts: every distinct address of a reference gets its try; connecting
+// again to one already tried is bounded (8 repeats per request).
+
+struct AttemptsCase {
+  const char* name;
+  std::vector<std::uint16_t> (*closed)();  // the refusing addresses, in order, before the peer's
+  bool peer_last;                          // the peer's own address ends the list
+  const char* detail;                      // of the CORBA_TRANSIENT raised, when the call fails
+};
+void PrintTo(const AttemptsCase& c, std::ostream* os) { *os << c.name; }
+
+class ConnectAttempts : public ::testing::TestWithParam<AttemptsCase> {};
+
+TEST_P(ConnectAttempts, ReachEveryDistinctAddressAndBoundRepeats) {
+  const AttemptsCase& c = GetParam();
+  CraftedPeer peer({answer_each([](const ReceivedRequest& r) { return long_reply(r, 1); })});
+  std::string reference = "corbaloc:";
+  for (const std::uint16_t port : c.closed()) reference += "iiop:1.2@127.0.0.1:" + std::to_string(port) + ",";
+  if (c.peer_last) reference += "iiop:1.2@127.0.0.1:" + std::to_string(peer.port()) + ",";
+  reference.back() = '/';
+  reference += "Peer";
+  CORBA_Object_var obj = CORBA_ORB::instance().string_to_object(reference.c_str());
+  Echo echo;
+  echo._binding(obj->_binding());
+  if (c.detail == nullptr) {
+    EXPECT_EQ(echo.echo_long(0), 1);
+    EXPECT_EQ(peer.connections(), 1);
+  } else {
+    try {
+      echo.echo_long(0);
+      ADD_FAILURE() << "no exception";
+    } catch (const CORBA_TRANSIENT& e) {
+      EXPECT_NE(e.detail().find(c.detail), std::string::npos) << e.detail();
+    }
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Profiles, ConnectAttempts,
+    ::testing::Values(
+        // Regression: the bound counted every connect, so the 25th address was never tried.
+        AttemptsCase{"TwentyFiveAddressesOfWhichOnlyTheLastAnswers", [] { return closed_ports(24); }, true, nullptr},
+        AttemptsCase{"SixtyDistinctRefusingAddresses", [] { return closed_ports(60); }, false,
+                     "Connection refused (request 'echo_long'"},
+        // Repeats past the bound are skipped, never the next new address.
+        AttemptsCase{"OneRefusingAddressThirtyTimesThenTheAnsweringOne",
+                     [] { return std::vector<std::uint16_t>(30, closed_port()); }, true, nullptr},
+        AttemptsCase{"OneRefusingAddressThirtyTimes", [] { return std::vector<std::uint16_t>(30, closed_port()); },
+                     false, "(8 repeated or forwarded connection attempts made, the bound per request)"}),
+    [](const ::testing::TestParamInfo<AttemptsCase>& info) { return std::string(info.param.name); });
+}  // namespace
+
+namespace {
+// Regression: the pool kept up to 16 idle connections for every endpoint it had ever
+// reached, so a server forwarding request after request to endpoints of its own could
+// make a long-running client hold a descriptor for each. It keeps 64 in all.
+TEST(ConnectionPool, KeepsAtMostSixtyFourIdleConnectionsClosingTheOldest) {
+  orb::connection_pool().clear();
+  std::vector<std::unique_ptr<CraftedPeer>> peers;
+  for (int i = 0; i < 70; ++i) {
+    peers.push_back(std::make_unique<CraftedPeer>(
+        std::vector<ConnectionScript>{answer_each([](const ReceivedRequest& r) { return long_reply(r, 1); })}));
+    CORBA_Object_var obj = CORBA_ORB::instance().string_to_object(peers.back()->corbaloc(2).c_str());
+    Echo echo;
+    echo._binding(obj->_binding());
+    ASSERT_EQ(echo.echo_long(0), 1);
+  }
+  EXPECT_EQ(orb::connection_pool().idle_connections(), 64u);
+  EXPECT_EQ(orb::connection_pool().idle_connections("127.0.0.1", peers.front()->port()), 0u);
+  EXPECT_EQ(orb::connection_pool().idle_connections("127.0.0.1", peers.back()->port()), 1u);
+  orb::connection_pool().clear();
 }
 }  // namespace

@@ -5,8 +5,15 @@
 // and each certificate or policy failure as one system exception naming its cause.
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <chrono>
+#include <cstring>
 #include <functional>
+#include <future>
 #include <iostream>
 #include <memory>
 #include <sstream>
@@ -45,8 +52,12 @@ class TlsEcho : public ::testing::Test {
     if (adjust) adjust(options);
     return std::make_unique<CORBA_ORB>(options, std::cout, std::clog, std::cerr);
   }
+  // For orb_trusting_our_ca: the client's certificate of our CA, for mutual TLS.
+  static void with_client_certificate(orb::Options& o) {
+    o.tls.certificate_file = certs().client().certificate;
+    o.tls.key_file = certs().client().key;
+  }
 
-  std::string tls_endpoint() const { return "tls:127.0.0.1:" + std::to_string(server().tls_port()); }
 
  private:
   static std::unique_ptr<testsupport::TlsCertificates> certificates_;
@@ -78,7 +89,7 @@ TEST_P(TlsEchoVersions, EveryPathWorksOverTls) {
   EXPECT_EQ(five.reply_minor, minor);
   EXPECT_EQ(five.value, 5);
   // The exchange went over TLS: its connection waits in the pool under the TLS endpoint.
-  EXPECT_EQ(orb::connection_pool().idle_connections(tls_endpoint()), 1u);
+  EXPECT_EQ(orb::connection_pool().idle_connections("127.0.0.1", server().tls_port(), &orb->environment()->tls()), 1u);
 
   EXPECT_EQ(echo->echo_string("caf\xe9"), "caf\xe9");
   // Large enough to go in several TLS records, and in fragments where the version allows.
@@ -274,33 +285,135 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(TlsEcho, MutualTlsWithACertificateOfOurCa) {
   const EchoTls tls{certs().server().certificate, certs().server().key, certs().ca(), true};
   const EchoServer peer({}, &tls);
-  const auto orb = orb_trusting_our_ca([](orb::Options& o) {
-    o.tls.certificate_file = certs().client().certificate;
-    o.tls.key_file = certs().client().key;
-  });
+  const auto orb = orb_trusting_our_ca(with_client_certificate);
   Ref<Echo> echo = echo_from_string(peer.echo_ior(), *orb);
   EXPECT_EQ(echo->echo_long(9), 9);
 }
 
-TEST_F(TlsEcho, UnusableFilesAreBadParamNamingTheOption) {
-  orb::TlsOptions key_of_another_certificate;
-  key_of_another_certificate.ca_file = certs().ca();
-  key_of_another_certificate.certificate_file = certs().client().certificate;
-  key_of_another_certificate.key_file = certs().server().key;
-  orb::TlsOptions missing_ca;
-  missing_ca.ca_file = certs().folder() + "/no-such-ca.pem";
-  orb::TlsOptions key_as_ca;
-  key_as_ca.ca_file = certs().server().key;
-  const std::pair<orb::TlsOptions, const char*> rows[] = {
-      {key_of_another_certificate, "-ORBtlsKeyFile"}, {missing_ca, "-ORBtlsCAFile"}, {key_as_ca, "-ORBtlsCAFile"}};
-  for (const auto& [options, option] : rows) {
-    SCOPED_TRACE(option);
+// ---------------------------------------------------------------------------------------
+// -ORBtls files that cannot be used: CORBA_BAD_PARAM at once, naming the option, the
+// file and why. None may wait: not a FIFO with no writer, not a pass-phrase prompt.
+
+enum class TlsFile { Ca, Certificate, Key };
+
+struct UnusableFileCase {
+  const char* name;
+  TlsFile file;
+  // The path, in the certificates' folder (which also holds a FIFO, "fifo", and a
+  // folder, "folder").
+  std::function<std::string(const testsupport::TlsCertificates&)> path;
+  const char* why;  // what the detail says after the file's name
+};
+void PrintTo(const UnusableFileCase& c, std::ostream* os) { *os << c.name; }
+
+class UnusableTlsFile : public TlsEcho, public ::testing::WithParamInterface<UnusableFileCase> {
+ protected:
+  static void SetUpTestSuite() {
+    TlsEcho::SetUpTestSuite();
+    ASSERT_EQ(::mkfifo(fifo().c_str(), 0600), 0) << std::strerror(errno);
+    ASSERT_EQ(::mkdir((certs().folder() + "/folder").c_str(), 0700), 0) << std::strerror(errno);
+    testsupport::write_file(certs().folder() + "/empty.pem", "");
+  }
+  static std::string fifo() { return certs().folder() + "/fifo"; }
+};
+
+TEST_P(UnusableTlsFile, IsBadParamAtOnceNamingTheFileAndWhy) {
+  const UnusableFileCase& c = GetParam();
+  const std::string path = c.path(certs());
+  orb::TlsOptions options;
+  options.ca_file = c.file == TlsFile::Ca ? path : certs().ca();
+  if (c.file != TlsFile::Ca) {
+    options.certificate_file = c.file == TlsFile::Certificate ? path : certs().client().certificate;
+    options.key_file = c.file == TlsFile::Key ? path : certs().client().key;
+  }
+  const char* option = c.file == TlsFile::Ca ? "-ORBtlsCAFile" : c.file == TlsFile::Certificate ? "-ORBtlsCertFile"
+                                                                                                : "-ORBtlsKeyFile";
+  // Made on a thread of its own, so that a context that waits (on a FIFO, on a
+  // terminal) fails the test instead of hanging it.
+  auto made = std::async(std::launch::async, [options]() -> std::string {
     try {
       orb::TlsContext context(options);
-      ADD_FAILURE() << "accepted";
+      return "accepted";
     } catch (const CORBA_BAD_PARAM& e) {
-      EXPECT_NE(e.detail().find(option), std::string::npos) << e.detail();
+      return e.detail();
     }
+  });
+  if (made.wait_for(20s) != std::future_status::ready) {
+    // A writer that comes and goes ends a reader waiting on the FIFO.
+    ::close(::open(fifo().c_str(), O_WRONLY | O_NONBLOCK));
+    ADD_FAILURE() << "the TLS context waited on " << path;
   }
+  EXPECT_EQ(made.get(), std::string("ORB option ") + option + ": cannot use '" + path + "': " + c.why);
+}
+
+std::string in_folder(const testsupport::TlsCertificates& certs, const std::string& name) {
+  return certs.folder() + "/" + name;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, UnusableTlsFile,
+    ::testing::Values(
+        UnusableFileCase{"MissingCaFile", TlsFile::Ca, [](const auto& c) { return in_folder(c, "no-such-ca.pem"); },
+                         "No such file or directory"},
+        UnusableFileCase{"FifoAsCaFile", TlsFile::Ca, [](const auto& c) { return in_folder(c, "fifo"); },
+                         "it is a FIFO, not a regular file"},
+        UnusableFileCase{"FolderAsCaFile", TlsFile::Ca, [](const auto& c) { return in_folder(c, "folder"); },
+                         "it is a directory, not a regular file"},
+        UnusableFileCase{"EmptyCaFile", TlsFile::Ca, [](const auto& c) { return in_folder(c, "empty.pem"); },
+                         "it holds no PEM certificate"},
+        UnusableFileCase{"KeyAsCaFile", TlsFile::Ca, [](const auto& c) { return c.server().key; },
+                         "it holds no PEM certificate"},
+        UnusableFileCase{"FifoAsCertificateFile", TlsFile::Certificate,
+                         [](const auto& c) { return in_folder(c, "fifo"); }, "it is a FIFO, not a regular file"},
+        UnusableFileCase{"MissingCertificateFile", TlsFile::Certificate,
+                         [](const auto& c) { return in_folder(c, "no-such.pem"); }, "No such file or directory"},
+        UnusableFileCase{"DeviceAsKeyFile", TlsFile::Key, [](const auto&) { return std::string("/dev/zero"); },
+                         "it is a character device, not a regular file"},
+        UnusableFileCase{"FolderAsKeyFile", TlsFile::Key, [](const auto& c) { return in_folder(c, "folder"); },
+                         "it is a directory, not a regular file"},
+        UnusableFileCase{"EncryptedKey", TlsFile::Key, [](const auto& c) { return c.encrypted_key(); },
+                         "the key is encrypted (it needs a pass-phrase); give an unencrypted key"},
+        UnusableFileCase{"EncryptedTraditionalKey", TlsFile::Key,
+                         [](const auto& c) { return c.encrypted_traditional_key(); },
+                         "the key is encrypted (it needs a pass-phrase); give an unencrypted key"}),
+    [](const ::testing::TestParamInfo<UnusableFileCase>& info) { return std::string(info.param.name); });
+
+TEST_F(TlsEcho, KeyOfAnotherCertificateIsBadParamNamingBothFiles) {
+  orb::TlsOptions options;
+  options.ca_file = certs().ca();
+  options.certificate_file = certs().client().certificate;
+  options.key_file = certs().server().key;
+  try {
+    orb::TlsContext context(options);
+    FAIL() << "accepted";
+  } catch (const CORBA_BAD_PARAM& e) {
+    EXPECT_EQ(e.detail(), "ORB option -ORBtlsKeyFile: '" + options.key_file + "' is not the key of the certificate in '" +
+                              options.certificate_file + "'");
+  }
+}
+
+// Regression: the pool kept TLS connections by endpoint alone, so an ORB without a
+// client certificate was lent the connection another ORB had made with one, and a
+// server that requires client certificates answered it.
+TEST_F(TlsEcho, PooledTlsConnectionIsNeverLentToOtherCredentials) {
+  const EchoTls tls{certs().server().certificate, certs().server().key, certs().ca(), true};
+  const EchoServer peer({}, &tls);
+  const auto with_certificate = orb_trusting_our_ca(with_client_certificate);
+  const auto without_certificate = orb_trusting_our_ca();
+  orb::connection_pool().clear();
+  EXPECT_EQ(echo_from_string(peer.echo_ior(), *with_certificate)->echo_long(1), 1);
+  EXPECT_EQ(orb::connection_pool().idle_connections("127.0.0.1", peer.tls_port(), &with_certificate->environment()->tls()),
+            1u);
+
+  Ref<Echo> echo = echo_from_string(peer.echo_ior(), *without_certificate);
+  try {
+    echo->echo_long(2);
+    FAIL() << "a request without a client certificate went out on a connection made with one";
+  } catch (const CORBA_NO_PERMISSION& e) {
+    EXPECT_NE(e.detail().find("the server refused the client certificate"), std::string::npos) << e.detail();
+  }
+  // The first ORB's connection is still there for its own next request.
+  EXPECT_EQ(orb::connection_pool().idle_connections("127.0.0.1", peer.tls_port(), &with_certificate->environment()->tls()),
+            1u);
 }
 }  // namespace

@@ -25,6 +25,11 @@ TlsCertificates::TlsCertificates() {
       make_leaf("other_host", "/CN=other.example.test", server_use + "subjectAltName=DNS:other.example.test\n", ca_, 2);
   client_ = make_leaf("client", "/CN=GAT test client", "extendedKeyUsage=clientAuth\n", ca_, 2);
   stranger_ = make_leaf("stranger", "/CN=GAT stranger", "extendedKeyUsage=clientAuth\n", other_ca_, 2);
+  encrypted_key_ = dir_.file("encrypted.key");
+  openssl({"pkey", "-in", client_.key, "-aes256", "-passout", "pass:gat-test", "-out", encrypted_key_});
+  encrypted_traditional_key_ = dir_.file("encrypted_traditional.key");
+  openssl({"pkey", "-in", client_.key, "-traditional", "-aes256", "-passout", "pass:gat-test", "-out",
+           encrypted_traditional_key_});
 }
 
 KeyPair TlsCertificates::make_ca(const std::string& name) {

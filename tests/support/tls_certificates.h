@@ -8,6 +8,7 @@
 //   expired     for 127.0.0.1, but its validity ended before it began
 //   other_host  for other.example.test only
 //   stranger    a client certificate signed by other_ca()
+// and client()'s key again under a pass-phrase, as PKCS#8 and in the traditional form.
 #pragma once
 
 #include <string>
@@ -33,6 +34,8 @@ class TlsCertificates {
   const KeyPair& expired() const { return expired_; }
   const KeyPair& other_host() const { return other_host_; }
   const KeyPair& stranger() const { return stranger_; }
+  const std::string& encrypted_key() const { return encrypted_key_; }
+  const std::string& encrypted_traditional_key() const { return encrypted_traditional_key_; }
   const std::string& folder() const { return dir_.path(); }
 
  private:
@@ -50,6 +53,8 @@ class TlsCertificates {
   KeyPair expired_;
   KeyPair other_host_;
   KeyPair stranger_;
+  std::string encrypted_key_;
+  std::string encrypted_traditional_key_;
 };
 
 }  // namespace testsupport
