@@ -7,7 +7,7 @@
 #include "clients/client_failure.h"
 #include "clients/lifecycle.h"
 #include "clients/trader_file.h"
-#include "orb/wire/safe_text.h"
+#include "safetext/safe_text.h"
 
 namespace {
 const char* const banner_rule =
@@ -16,7 +16,7 @@ const char* const banner_rule =
 // The component's own strings print as they are, with control characters (tab
 // apart) escaped, so that no component can move the cursor or start an escape
 // sequence on the user's terminal.
-std::string printable(const char* s) { return orb::safe_text_keeping_tabs(s != nullptr ? s : ""); }
+std::string printable(const char* s) { return safetext::line_keeping_tabs(s != nullptr ? s : ""); }
 
 void resolve_component(CORBA_ORB& orb, RunReferences& run) {
   const std::string reference = read_trader_reference();
@@ -80,7 +80,7 @@ int run_client(const char* program, int& argc, char** argv, AnalysisStep& step) 
     std::cerr << failure.what() << std::endl;
   } catch (const std::exception& e) {
     // Not a failure the clients know by name (out of memory, say): still one message.
-    std::cerr << "Internal Error: " << orb::safe_line(e.what()) << std::endl;
+    std::cerr << "Internal Error: " << safetext::line(e.what()) << std::endl;
   }
   return 1;
 }

@@ -2,14 +2,14 @@
 
 #include <string>
 
-#include "orb/wire/safe_text.h"
+#include "safetext/safe_text.h"
 
 namespace gat {
 namespace {
 // The members come from the component: each prints on its own line, escaped and
 // bounded, so the printed form keeps its fourteen lines.
 std::string shown(const CORBA_String_var& member) {
-  return orb::safe_line(member.in() != nullptr ? member.in() : "");
+  return safetext::line(member.in() != nullptr ? member.in() : "");
 }
 }  // namespace
 

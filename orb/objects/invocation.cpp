@@ -14,7 +14,7 @@
 #include "orb/transport/connection_pool.h"
 #include "orb/wire/exceptions.h"
 #include "orb/wire/giop.h"
-#include "orb/wire/safe_text.h"
+#include "safetext/safe_text.h"
 
 namespace orb {
 namespace {
@@ -51,10 +51,10 @@ void address(RequestContext& request, std::shared_ptr<const Ior> target) {
   if (address_profile(request, target, 0)) {
     return;
   }
-  const std::string reference = "the reference" + (target->type_id.empty() ? "" : " to " + safe_line(target->type_id));
+  const std::string reference = "the reference" + (target->type_id.empty() ? "" : " to " + safetext::bounded(target->type_id));
   if (const IiopProfile* plain = target->first_iiop()) {
     throw CORBA_NO_PERMISSION("request " + quoted(request.operation) + ": " + reference + " offers only " +
-                              safe_line(plain->endpoint()) +
+                              safetext::bounded(plain->endpoint()) +
                               " in plain text, which -ORBtlsRequired 1 refuses (no TLS profile)");
   }
   throw CORBA_INV_OBJREF("request " + quoted(request.operation) + ": " + reference + " has no IIOP profile");
@@ -328,18 +328,18 @@ void Invocation::raise_user_exception(CORBA_MarshalInBuffer& reply) {
   const std::string id = reply.read_string();
   const CORBA_Exception::Description* description = CORBA_Exception::Description::find(id.c_str());
   if (description == nullptr || description->factory() == nullptr) {
-    throw CORBA_UNKNOWN("user exception " + safe_line(id) + " is not known to this program", CORBA_COMPLETED_YES);
+    throw CORBA_UNKNOWN("user exception " + safetext::bounded(id) + " is not known to this program", CORBA_COMPLETED_YES);
   }
   std::unique_ptr<CORBA_Exception> exception(description->factory()());
   if (!exception) {
-    throw CORBA_NO_MEMORY("making user exception " + safe_line(id), CORBA_COMPLETED_YES);
+    throw CORBA_NO_MEMORY("making user exception " + safetext::bounded(id), CORBA_COMPLETED_YES);
   }
   try {
     exception->_unmarshal(reply);
   } catch (CORBA_SystemException& e) {
     // The server completed the call; only its answer could not be read.
     e.completed(CORBA_COMPLETED_YES);
-    e.detail("user exception " + safe_line(id) + ": " + e.detail());
+    e.detail("user exception " + safetext::bounded(id) + ": " + e.detail());
     throw;
   }
   exception->_raise();
@@ -349,7 +349,7 @@ void Invocation::raise_user_exception(CORBA_MarshalInBuffer& reply) {
 
 void Invocation::raise_system_exception(CORBA_MarshalInBuffer& reply) {
   const std::string id = reply.read_string();
-  const SystemExceptionBody body = read_system_exception_body(reply, safe_line(id));
+  const SystemExceptionBody body = read_system_exception_body(reply, safetext::bounded(id));
   CORBA_SystemException::_raise_by_id(id, body.minor, body.completed, "raised by the server");
 }
 }  // namespace

@@ -7,7 +7,7 @@
 #include "orb/objects/naming.h"
 #include "orb/objects/typeinfo.h"
 #include "orb/wire/exceptions.h"
-#include "orb/wire/safe_text.h"
+#include "safetext/safe_text.h"
 #include "orb/wire/text_match.h"
 
 namespace orb {
@@ -53,7 +53,7 @@ CORBA_Object* object_from_ior(Ior ior, std::shared_ptr<const Environment> enviro
   CORBA_Object* obj = type != nullptr && type->factory() != nullptr ? type->factory()()
                                                                     : CORBA_Object::_desc()->factory()();
   if (obj == nullptr) {
-    throw CORBA_NO_MEMORY("making a reference to " + safe_line(ior.type_id) + ": the proxy factory failed");
+    throw CORBA_NO_MEMORY("making a reference to " + safetext::bounded(ior.type_id) + ": the proxy factory failed");
   }
   obj->_binding(std::make_shared<ObjectBinding>(std::move(ior), std::move(environment)));
   return obj;
@@ -78,7 +78,7 @@ CORBA_Object* object_from_text(std::string_view text, const std::shared_ptr<cons
   if (starts_with_ignoring_case(text, "corbaname:")) {
     return resolve_corbaname(parse_corbaname(text), environment);
   }
-  throw CORBA_BAD_PARAM("string_to_object: \"" + safe_line(text, shown_reference_text) +
+  throw CORBA_BAD_PARAM("string_to_object: \"" + safetext::bounded(text, shown_reference_text) +
                         "\" is not a reference (IOR:, corbaloc: or corbaname: expected)");
 }
 

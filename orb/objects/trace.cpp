@@ -6,7 +6,7 @@
 #include "orb/wire/giop.h"
 #include "orb/objects/environment.h"
 #include "orb/objects/request.h"
-#include "orb/wire/safe_text.h"
+#include "safetext/safe_text.h"
 
 namespace orb {
 namespace {
@@ -17,7 +17,7 @@ std::mutex& log_mutex() {
 
 // The host comes from a reference a peer may have sent: never raw onto the console.
 std::string shown_endpoint(const RequestContext& request) {
-  return safe_line(request.endpoint()) + (request.profile().uses_tls() ? " (TLS)" : "");
+  return safetext::line(request.endpoint()) + (request.profile().uses_tls() ? " (TLS)" : "");
 }
 }  // namespace
 

@@ -7,7 +7,7 @@
 
 #include "orb/wire/cdr.h"
 #include "orb/wire/registry.h"
-#include "orb/wire/safe_text.h"
+#include "safetext/safe_text.h"
 
 namespace {
 using DescriptionRegistry = orb::RepositoryRegistry<CORBA_Exception::Description>;
@@ -119,7 +119,7 @@ void CORBA_SystemException::add_context(const std::string& context) {
 namespace {
 // A detail holds the ORB's own words around outside texts that are cut where they are
 // quoted; this bounds the whole.
-constexpr std::size_t printed_detail_limit = 4 * orb::shown_text_limit;
+constexpr std::size_t printed_detail_limit = 4 * safetext::field_limit;
 }  // namespace
 
 void CORBA_SystemException::_print(ORBostream& out) const {
@@ -127,7 +127,7 @@ void CORBA_SystemException::_print(ORBostream& out) const {
                      to_string(completed_) + ")";
   // The detail quotes what peers sent; it still prints as one bounded line.
   if (!detail_.empty()) {
-    line += ": " + orb::safe_line(detail_, printed_detail_limit);
+    line += ": " + safetext::line(detail_, printed_detail_limit);
   }
   out << line;
 }
@@ -170,7 +170,7 @@ void CORBA_SystemException::_raise_by_id(const std::string& repository_id, CORBA
     it->second.raise(minor, completed, std::move(detail));
   }
   // Only an unknown id gets here.
-  std::string unknown = "unknown system exception " + orb::safe_line(repository_id);
+  std::string unknown = "unknown system exception " + safetext::bounded(repository_id);
   if (!detail.empty()) {
     unknown += ": " + detail;
   }
