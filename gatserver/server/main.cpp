@@ -3,14 +3,19 @@
 #include <pthread.h>
 #include <signal.h>
 
+#include <cerrno>
 #include <condition_variable>
 #include <iostream>
 #include <mutex>
 #include <optional>
+#include <stdexcept>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "buildinfo/build_info.h"
+#include "cli/standard_output.h"
+#include "safetext/safe_text.h"
 #include "server/component_servant.h"
 #include "server/ior_endpoint.h"
 #include "server/naming.h"
@@ -72,6 +77,15 @@ std::vector<FaultRule> fault_rules(const std::vector<std::string>& texts) {
   return rules;
 }
 
+// A lost "listening on" line is a failed start: whoever waits for it would wait forever.
+struct OutputFailure : std::runtime_error {
+  using std::runtime_error::runtime_error;
+};
+
+void announce(const std::string& line) {
+  if (!(std::cout << line << std::endl)) throw OutputFailure(cli::write_failure("gatserver", errno));
+}
+
 // Everything that holds a POA or a servant lives in here and is gone before the
 // ORB is destroyed, so omniORB can free its adapters.
 void run_until_stopped(CORBA::ORB_ptr orb, const ServerOptions& options, FaultPlan& faults, RequestLog& log) {
@@ -99,11 +113,10 @@ void run_until_stopped(CORBA::ORB_ptr orb, const ServerOptions& options, FaultPl
   std::optional<NamingEntry> naming = NamingEntry::bind(orb, options.name, reference, naming_patience);
   publish_reference(options.trader_file, ior.in());
   if (!options.tls_only) {
-    std::cout << "gatserver: listening on " << host_and_port(endpoint.host, endpoint.port) << std::endl;
+    announce("gatserver: listening on " + host_and_port(endpoint.host, endpoint.port));
   }
   if (options.serves_tls()) {
-    std::cout << "gatserver: listening on " << host_and_port(endpoint.host, endpoint.tls_port) << " (TLS)"
-              << std::endl;
+    announce("gatserver: listening on " + host_and_port(endpoint.host, endpoint.tls_port) + " (TLS)");
   }
 
   // Signals are blocked in every thread; this one takes them.
@@ -165,19 +178,27 @@ int main(int argc, char** argv) {
   try {
     options = parse_options(std::vector<std::string>(argv + 1, argv + argc));
   } catch (const std::invalid_argument& e) {
-    std::cerr << "gatserver: " << e.what() << "\n" << usage();
+    std::cerr << "gatserver: " << e.what() << std::endl;
     return 2;
   }
-  if (options.help) {
-    std::cout << usage();
-    return 0;
+  if (options.help || options.version) {
+    std::cout << (options.help ? std::string(usage()) : buildinfo::version_line("gatserver") + "\n");
+    const std::string failure = cli::close_standard_output("gatserver");
+    if (failure.empty()) return 0;
+    std::cerr << failure << std::endl;
+    return 1;
   }
   try {
     FaultPlan faults(fault_rules(options.faults));
     RequestLog log = options.log_file.empty() ? RequestLog() : RequestLog(options.log_file);
-    return serve(options, faults, log, argv[0]);
+    serve(options, faults, log, argv[0]);
+    const std::string failure = cli::close_standard_output("gatserver");
+    if (failure.empty()) return 0;
+    std::cerr << failure << std::endl;
+  } catch (const OutputFailure& e) {
+    std::cerr << e.what() << std::endl;
   } catch (const std::invalid_argument& e) {
-    std::cerr << "gatserver: " << e.what() << std::endl;
+    std::cerr << "gatserver: " << safetext::line(e.what(), safetext::unbounded) << std::endl;
     return 2;
   } catch (const CORBA::Exception& e) {
     std::cerr << "gatserver: CORBA exception " << e._name() << std::endl;
