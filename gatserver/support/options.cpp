@@ -25,12 +25,11 @@ std::string listen_host(const std::string& value) {
 }  // namespace
 
 const char* usage() {
-  return "Usage: gatserver [--trader FILE] [--host H] [--port N] [--name NAME] [--fault RULE]... [--log FILE]\n"
-         "                 [--tls-cert FILE --tls-key FILE --tls-ca FILE [--tls-port N] [--tls-only]\n"
-         "                 [--tls-require-client-cert]] [omniORB options]\n"
-         "       gatserver --help | --version\n"
+  return "Usage: gatserver [OPTION]... [omniORB options]\n"
+         "  or:  gatserver --help | --version\n"
          "Serves the GAT contract with real graph analyses, on omniORB.\n"
          "\n"
+         "Options:\n"
          "  --trader FILE  where to publish the component's reference (default Trader.txt)\n"
          "  --host H       address to listen on, IPv4 or IPv6 (default 127.0.0.1)\n"
          "  --port N       port to listen on (default 0: any free port)\n"

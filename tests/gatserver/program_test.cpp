@@ -26,7 +26,7 @@ const std::string full = "gatserver: cannot write to standard output: No space l
 
 std::vector<CommandLineCase> command_line_cases() {
   return {
-      {"Help", {"--help"}, false, 0, "Usage: gatserver [--trader FILE]", ""},
+      {"Help", {"--help"}, false, 0, "Usage: gatserver [OPTION]... [omniORB options]\n", ""},
       {"Version", {"--version"}, false, 0, "gatserver 1.0.0 (commit ", ""},
       {"UnknownOption", {"--frob"}, false, 2, "", "gatserver: unknown option '--frob'\n"},
       {"StrayWord", {"stray"}, false, 2, "", "gatserver: unexpected argument 'stray'\n"},
