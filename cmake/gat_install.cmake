@@ -88,6 +88,16 @@ endfunction()
 
 find_program(HELP2MAN help2man REQUIRED)
 
+# bash completion: one script, under each program's name (bash-completion loads a
+# command's completion from a file of its name). The ORB's options come from the
+# manual pages' one list of them.
+file(READ ${PROJECT_SOURCE_DIR}/cmake/orb-options.h2m orb_options_page)
+string(REGEX MATCHALL "\\\\-ORB[A-Za-z]+" orb_options "${orb_options_page}")
+list(TRANSFORM orb_options REPLACE "^\\\\" "")
+list(REMOVE_DUPLICATES orb_options)
+list(JOIN orb_options " " GAT_ORB_OPTIONS)
+configure_file(${PROJECT_SOURCE_DIR}/cmake/bash-completion.in ${PROJECT_BINARY_DIR}/bash-completion/gat-test-clients @ONLY)
+
 function(gat_install_program target)
   cmake_parse_arguments(ARG "ORB_OPTIONS" "SUMMARY;USAGE" "INCLUDES" ${ARGN})
   if(NOT ARG_SUMMARY)
@@ -110,4 +120,6 @@ function(gat_install_program target)
     COMMENT "Manual page ${target}.1" VERBATIM)
   add_custom_target(${target}_manual_page ALL DEPENDS ${page})
   install(FILES ${page}.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man1 COMPONENT programs)
+  install(FILES ${PROJECT_BINARY_DIR}/bash-completion/gat-test-clients
+          DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/bash-completion/completions RENAME ${target} COMPONENT programs)
 endfunction()

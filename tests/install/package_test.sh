@@ -34,7 +34,7 @@ has() {
 }
 programs_list="tearclient partclient gatserver iorinfo eventclient gatcheck"
 for program in $programs_list; do
-  has "$programs" "usr/bin/$program" "usr/share/man/man1/$program.1.gz"
+  has "$programs" "usr/bin/$program" "usr/share/man/man1/$program.1.gz" "usr/share/bash-completion/completions/$program"
 done
 has "$programs" usr/share/doc/gat-test-clients/copyright usr/share/doc/gat-test-clients/changelog.Debian.gz
 lib=usr/$libdir
