@@ -3,6 +3,8 @@
 #include <charconv>
 #include <cstdio>
 
+#include "safetext/safe_text.h"
+
 namespace gatserver::log_format {
 
 std::string decimal(std::int64_t value) { return std::to_string(value); }
@@ -14,22 +16,12 @@ std::string real(double value) {
 }
 
 std::string quoted(std::string_view text) {
+  // The line form escapes controls and doubles backslashes, so a \" added after it
+  // is the only way a quote can stand inside the quotes.
   std::string out = "\"";
-  for (const char c : text) {
-    switch (c) {
-      case '"': out += "\\\""; break;
-      case '\\': out += "\\\\"; break;
-      case '\n': out += "\\n"; break;
-      case '\t': out += "\\t"; break;
-      default:
-        if (static_cast<unsigned char>(c) < 0x20 || c == 0x7f) {
-          char hex[8];
-          std::snprintf(hex, sizeof hex, "\\x%02x", static_cast<unsigned>(static_cast<unsigned char>(c)));
-          out += hex;
-        } else {
-          out += c;
-        }
-    }
+  for (const char c : safetext::line(text, safetext::unbounded)) {
+    if (c == '"') out += '\\';
+    out += c;
   }
   return out + "\"";
 }

@@ -1,7 +1,8 @@
 // Text forms of request arguments in the request log (see gatserver/README.md):
 // longs and booleans in decimal, doubles in their shortest round-trip form
-// (10.0 -> "10", 0.0 -> "0"), strings in double quotes with \" \\ \n \t and \xHH
-// escapes, object references as <Interface>#<number>, "foreign" or "nil".
+// (10.0 -> "10", 0.0 -> "0"), strings in double quotes with \" \\ \n \r \t and \xHH
+// escapes (for C0, DEL and C1 controls: the text layer's line form, never cut),
+// object references as <Interface>#<number>, "foreign" or "nil".
 #pragma once
 
 #include <cstdint>

@@ -28,6 +28,7 @@ TEST(LogFormat, StringsQuotedWithEscapes) {
   EXPECT_EQ(log_format::quoted("Flowsheet Service"), "\"Flowsheet Service\"");
   EXPECT_EQ(log_format::quoted(""), "\"\"");
   EXPECT_EQ(log_format::quoted("say \"hi\"\\ \n\t\x01"), "\"say \\\"hi\\\"\\\\ \\n\\t\\x01\"");
+  EXPECT_EQ(log_format::quoted("\x1b[2J\xc2\x9b\r"), "\"\\x1b[2J\\xc2\\x9b\\r\"") << "no terminal escape reaches the log";
 }
 
 TEST(LogFormat, RequestLine) {
