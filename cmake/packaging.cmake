@@ -11,7 +11,6 @@ set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME gat-test-clients)
 set(CPACK_PACKAGE_VENDOR "GAT test clients")
 set(CPACK_PACKAGE_CONTACT "GAT test clients maintainers <maintainers@gat-test-clients.invalid>")
-set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "Console test clients for CAPE-OPEN numerics GAT components over CORBA")
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_DEB_COMPONENT_INSTALL ON)
 set(CPACK_COMPONENTS_ALL programs dev)
@@ -24,7 +23,8 @@ set(CPACK_DEBIAN_PROGRAMS_PACKAGE_SECTION net)
 set(CPACK_DEBIAN_PROGRAMS_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_PROGRAMS_PACKAGE_DEPENDS "libssl3")
 # A Debian description: the synopsis, then the extended description with each line
-# indented by one space (CPack adds the space).
+# indented by one space (CPack adds the space). No CPACK_PACKAGE_DESCRIPTION_SUMMARY:
+# CPack would put that one synopsis before both packages' own.
 set(CPACK_COMPONENT_PROGRAMS_DESCRIPTION "GAT test clients, reference component and checker
 tearclient and partclient run a tearing or a partitioning analysis on a
 CAPE-OPEN numerics GAT component over CORBA and print the result;

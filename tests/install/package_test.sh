@@ -46,6 +46,18 @@ has "$dev" usr/include/gat/orb/corba.h usr/include/gat/gatstubs/gat.h "$lib/libo
 if dpkg-deb -c "$programs" | grep -q "usr/include\|\.a$"; then fail "the programs' package carries development files"; fi
 if dpkg-deb -c "$dev" | grep -q "usr/bin/"; then fail "the -dev package carries programs"; fi
 
+# A synopsis of its own per package, and an extended description of plain lines.
+for package in "$programs" "$dev"; do
+  description=$(dpkg-deb -f "$package" Description)
+  synopsis=$(echo "$description" | head -n 1)
+  case $synopsis in
+    "GAT test clients, reference component and checker" | "GAT client ORB and contract library (development files)") ;;
+    *) fail "$(basename "$package") has the synopsis '$synopsis'" ;;
+  esac
+  if echo "$description" | tail -n +2 | grep -q "^ ;\|^[^ ]"; then
+    fail "$(basename "$package") has description lines that are not plain text: $description"
+  fi
+done
 depends=$(dpkg-deb -f "$programs" Depends)
 for library in libomniorb4 libstdc++6 libc6 libssl3; do
   echo "$depends" | grep -q "$library" || fail "gat-test-clients does not depend on $library: $depends"
