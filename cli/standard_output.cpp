@@ -22,15 +22,17 @@ std::string write_failure(const std::string& program, int error_number) {
 }
 
 std::string close_standard_output(const std::string& program) {
-  // An earlier failure the stream only recorded (badbit without exceptions) has lost
-  // its reason; say so without one.
+  // A failure the stream only recorded (badbit without exceptions, perhaps long ago)
+  // has lost its reason; say so without one.
   if (!std::cout.good()) return write_failure(program, 0);
   errno = 0;
-  if (std::fflush(stdout) != 0 || std::ferror(stdout) != 0) return write_failure(program, errno);
+  std::cout.flush();
+  if (!std::cout.good() || std::fflush(stdout) != 0 || std::ferror(stdout) != 0) {
+    return write_failure(program, errno);
+  }
   // close() reports what a delayed write found (NFS, some devices). stdout stays open
   // as a FILE for the exit handlers, with nothing left in it to flush.
   if (::close(STDOUT_FILENO) != 0 && errno != EBADF) return write_failure(program, errno);
   return {};
 }
-
 }  // namespace cli

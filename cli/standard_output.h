@@ -12,8 +12,7 @@
 
 namespace cli {
 // From now on a failed write or flush of std::cout throws std::ios_base::failure at
-// once; catch it and call failed_output() first
-// thing, before errno changes.
+// once; catch it and call failed_output() first thing, before errno changes.
 void throw_on_failed_output();
 
 // In the handler of that failure: the failure line for errno as it is, and std::cout
@@ -27,5 +26,4 @@ std::string write_failure(const std::string& program, int error_number);
 // Flushes std::cout and closes standard output. Returns the failure line when either
 // fails, an empty string otherwise. Nothing may be written to std::cout after it.
 std::string close_standard_output(const std::string& program);
-
 }  // namespace cli
