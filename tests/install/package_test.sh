@@ -72,6 +72,11 @@ else
 fi
 
 installed() { dpkg-query -W -f='${Status}' "$1" 2>/dev/null | grep -q "install ok installed"; }
+if [ "$(id -u)" -eq 0 ]; then
+  # One install-run-remove at a time on this system, whichever checkout runs it.
+  exec 9> /var/lock/gat-test-clients-package-test
+  flock -w 120 9 || fail "another package test held /var/lock/gat-test-clients-package-test for 120 s"
+fi
 if [ "$(id -u)" -ne 0 ]; then
   installed_too="not installed (not root)"
 elif installed gat-test-clients || installed gat-test-clients-dev; then
