@@ -139,6 +139,46 @@ void run_until_stopped(CORBA::ORB_ptr orb, const ServerOptions& options, FaultPl
   signals.join();
 }
 
+// omniORB says why it refused an -ORB option only in its log: what it logs while
+// ORB_init runs is held back, so that a refused option becomes one line of ours.
+std::vector<std::string>& omniorb_start_log() {
+  static std::vector<std::string> messages;
+  return messages;
+}
+
+void hold_omniorb_log(const char* message) { omniorb_start_log().emplace_back(message); }
+
+// What omniORB logged while starting, as it would have logged it.
+void release_omniorb_log() {
+  omniORB::setLogFunction(nullptr);
+  for (const std::string& message : omniorb_start_log()) std::cerr << message;
+  omniorb_start_log().clear();
+}
+
+// A refused -ORB option throws std::invalid_argument naming it (a bad command line,
+// exit 2); any other failure of ORB_init is omniORB's, logged as omniORB logs it.
+CORBA::ORB_ptr start_omniorb(int& argc, char** argv) {
+  omniORB::setLogFunction(hold_omniorb_log);
+  try {
+    CORBA::ORB_ptr orb = CORBA::ORB_init(argc, argv);
+    release_omniorb_log();
+    return orb;
+  } catch (const CORBA::INITIALIZE&) {
+    const std::string refused = "ORB_init failed: ";
+    for (const std::string& message : omniorb_start_log()) {
+      const std::size_t at = message.find(refused);
+      if (at == std::string::npos) continue;
+      std::string reason = message.substr(at + refused.size());  // "unknown option (-ORBfrob) in -ORB arguments"
+      while (!reason.empty() && reason.back() == '\n') reason.pop_back();
+      omniORB::setLogFunction(nullptr);
+      omniorb_start_log().clear();
+      throw std::invalid_argument("omniORB: " + reason);
+    }
+    release_omniorb_log();
+    throw;
+  }
+}
+
 int serve(const ServerOptions& options, FaultPlan& faults, RequestLog& log, const char* program) {
   std::vector<std::string> orb_args{program};
   orb_args.insert(orb_args.end(), options.orb_args.begin(), options.orb_args.end());
@@ -157,7 +197,7 @@ int serve(const ServerOptions& options, FaultPlan& faults, RequestLog& log, cons
   std::vector<char*> orb_argv;
   for (std::string& arg : orb_args) orb_argv.push_back(arg.data());
   int orb_argc = static_cast<int>(orb_argv.size());
-  CORBA::ORB_var orb = CORBA::ORB_init(orb_argc, orb_argv.data());
+  CORBA::ORB_var orb = start_omniorb(orb_argc, orb_argv.data());
   try {
     run_until_stopped(orb, options, faults, log);
   } catch (...) {

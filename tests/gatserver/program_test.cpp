@@ -31,6 +31,8 @@ std::vector<CommandLineCase> command_line_cases() {
       {"UnknownOption", {"--frob"}, false, 2, "", "gatserver: unknown option '--frob'\n"},
       {"StrayWord", {"stray"}, false, 2, "", "gatserver: unexpected argument 'stray'\n"},
       {"BadPort", {"--port", "12x"}, false, 2, "", "gatserver: --port: '12x' is not a port number 0..65535\n"},
+      // omniORB's own refusal, as one line of ours.
+      {"RefusedOrbOption", {"-ORBfrob", "1"}, false, 2, "", "gatserver: omniORB: unknown option (-ORBfrob) in -ORB arguments\n"},
       // A word from the command line reaches the terminal escaped.
       {"EscapeInWord", {"--\x1b[2J"}, false, 2, "", "gatserver: unknown option '--\\x1b[2J'\n"},
       {"HelpToFullDevice", {"--help"}, true, 1, "", full},
