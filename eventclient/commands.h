@@ -1,38 +1,55 @@
 // The commands of `eventclient`, each on an ORB whose NameService (and optionally
-// EventChannelFactory) initial references lead to the event service.
+// EventChannelFactory) initial references lead to the event service. The full
+// description of each command and option is the help text (help_text below), which
+// the manual page is made from.
 //
-//   create NAME [--queue-length N]   a new channel, known by NAME
-//   destroy NAME                     destroys the channel and forgets its name
-//   push NAME VALUE...               pushes each value, in order, as one event
-//   pull NAME [--count N] [--timeout MS] [--ready FILE]
-//                                    connects as a pull consumer, then prints the
-//                                    first N events (default 1) that arrive within MS
-//                                    milliseconds in all (default 10000), one a line;
-//                                    --timeout 0 takes only what is waiting already.
-//                                    FILE is written ("connected") once connected, for
-//                                    scripts that push right after
-//   list                             the names of all channels, one a line
+// Every call a command makes to the service carries a request timeout: pull's calls
+// the time its --timeout leaves, the other commands' -ORBrequestTimeout or, when that
+// is not given, default_call_timeout.
 //
 // Every failure is an exception whose message says what failed, for one line.
 #pragma once
 
+#include <chrono>
 #include <iosfwd>
 #include <stdexcept>
 #include <string>
 #include <vector>
 
+#include "eventclient/command_line.h"
+
 class CORBA_ORB;
 
 namespace eventclient {
-// The one-line usage text.
-extern const char* const usage;
+// Exit statuses, as the help text lists them.
+inline constexpr int exit_done = 0;
+inline constexpr int exit_failed = 1;
+inline constexpr int exit_usage = 2;
+inline constexpr int exit_pull_timed_out = 3;
+
+inline constexpr std::chrono::milliseconds default_call_timeout{10000};
+
+// What `--help` prints.
+std::string help_text();
 
 // Runs the command `args` (without the program name and the ORB options), writing
-// results to `out`. A wrong command line raises UsageError.
+// results to `out`. A wrong command line raises UsageError, a pull whose timeout ended
+// before its events arrived PullTimedOut, anything else CommandFailure.
 void run_command(CORBA_ORB& orb, const std::vector<std::string>& args, std::ostream& out);
 
-class UsageError : public std::invalid_argument {
+class CommandFailure : public std::runtime_error {
  public:
-  using std::invalid_argument::invalid_argument;
+  using std::runtime_error::runtime_error;
+};
+
+class PullTimedOut : public CommandFailure {
+ public:
+  using CommandFailure::CommandFailure;
+};
+
+// Standard output could not be written; the message names the system's reason.
+class OutputFailure : public CommandFailure {
+ public:
+  using CommandFailure::CommandFailure;
 };
 }  // namespace eventclient

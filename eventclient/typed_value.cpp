@@ -2,8 +2,11 @@
 
 #include <charconv>
 #include <limits>
+#include <optional>
 #include <type_traits>
 #include <vector>
+
+#include "safetext/safe_text.h"
 
 namespace eventtext {
 namespace {
@@ -16,8 +19,9 @@ constexpr std::string_view scalar_prefixes = "hHlLqQfdbcos";
 constexpr std::size_t first_scalar = 1;
 constexpr std::size_t first_sequence = first_scalar + scalar_prefixes.size();
 
+// The value is the user's own text: echoed escaped and cut.
 [[noreturn]] void bad(std::string_view text, const std::string& why) {
-  throw BadValue("value '" + std::string(text) + "': " + why);
+  throw BadValue("value '" + safetext::line(text) + "': " + why);
 }
 
 // --- escapes ---
@@ -52,34 +56,22 @@ std::string unescape(std::string_view text, std::string_view whole) {
         break;
       }
       default:
-        bad(whole, std::string("unknown escape \\") + text[i]);
+        bad(whole, "unknown escape \\" + safetext::line(text.substr(i, 1)));
     }
   }
   return out;
 }
 
-std::string escape(std::string_view text, bool in_sequence) {
-  static const char hex[] = "0123456789abcdef";
+// The printed form of a string: control characters escaped as the text layer escapes
+// them (which unescape() reads back), a backslash doubled, and inside a sequence the
+// commas escaped too; cut after `limit` bytes.
+std::string escape(std::string_view text, bool in_sequence, std::size_t limit) {
+  const std::string line = safetext::line(text, limit);
+  if (!in_sequence) return line;
   std::string out;
-  for (const char c : text) {
-    const auto byte = static_cast<unsigned char>(c);
-    if (c == '\\') {
-      out += "\\\\";
-    } else if (c == ',' && in_sequence) {
-      out += "\\,";
-    } else if (c == '\n') {
-      out += "\\n";
-    } else if (c == '\t') {
-      out += "\\t";
-    } else if (c == '\r') {
-      out += "\\r";
-    } else if (byte < 0x20 || byte == 0x7f) {
-      out += "\\x";
-      out += hex[byte >> 4];
-      out += hex[byte & 15];
-    } else {
-      out += c;
-    }
+  for (const char c : line) {
+    if (c == ',') out += '\\';
+    out += c;
   }
   return out;
 }
@@ -135,11 +127,11 @@ T parse_scalar(std::string_view text, std::string_view whole) {
 }
 
 template <class T>
-std::string format_scalar(const T& v, bool in_sequence) {
+std::string format_scalar(const T& v, bool in_sequence, std::size_t limit) {
   if constexpr (std::is_same_v<T, std::string>) {
-    return escape(v, in_sequence);
+    return escape(v, in_sequence, limit);
   } else if constexpr (std::is_same_v<T, CORBA_Char>) {
-    return escape(std::string_view(&v, 1), in_sequence);
+    return escape(std::string_view(&v, 1), in_sequence, limit);
   } else if constexpr (std::is_same_v<T, CORBA_Any::Boolean> || std::is_same_v<T, CORBA_Any::Octet>) {
     return std::to_string(unsigned{v.value});
   } else {
@@ -155,17 +147,18 @@ template <class T>
 struct is_vector<std::vector<T>> : std::true_type {};
 
 // The value of alternative `index` parsed from `text`; `stated_count` is the count given
-// in a sequence's prefix, or -1.
+// in a sequence's prefix, if any.
 template <std::size_t I = first_scalar>
-Value parse_alternative(std::size_t index, std::string_view text, long stated_count, std::string_view whole) {
+Value parse_alternative(std::size_t index, std::string_view text, std::optional<std::size_t> stated_count,
+                        std::string_view whole) {
   if constexpr (I < std::variant_size_v<Value>) {
     if (index != I) return parse_alternative<I + 1>(index, text, stated_count, whole);
     using T = std::variant_alternative_t<I, Value>;
     if constexpr (is_vector<T>::value) {
       std::vector<std::string_view> parts = split_elements(text);
-      if (parts.empty() && stated_count == 1) parts.emplace_back();  // one empty string
-      if (stated_count >= 0 && static_cast<std::size_t>(stated_count) != parts.size()) {
-        bad(whole, "states " + std::to_string(stated_count) + " elements but has " + std::to_string(parts.size()));
+      if (parts.empty() && stated_count == std::size_t{1}) parts.emplace_back();  // one empty string
+      if (stated_count && *stated_count != parts.size()) {
+        bad(whole, "states " + std::to_string(*stated_count) + " elements but has " + std::to_string(parts.size()));
       }
       T seq;
       seq.reserve(parts.size());
@@ -193,37 +186,49 @@ CORBA_Any parse_typed_value(std::string_view text) {
     return any;
   }
   const std::size_t position = scalar_prefixes.find(prefix[0]);
-  if (position == std::string_view::npos) bad(text, "unknown kind '" + std::string(prefix) + "'");
+  const std::string unknown_kind = "unknown kind '" + safetext::line(prefix) + "'";
+  if (position == std::string_view::npos) bad(text, unknown_kind);
   std::size_t index = first_scalar + position;
-  long stated_count = -1;
+  std::optional<std::size_t> stated_count;
   if (prefix.size() > 1) {
-    if (prefix[1] != '[' || prefix.back() != ']') bad(text, "unknown kind '" + std::string(prefix) + "'");
+    if (prefix.size() < 3 || prefix[1] != '[' || prefix.back() != ']') bad(text, unknown_kind);
     index = first_sequence + position;
     const std::string_view count = prefix.substr(2, prefix.size() - 3);
-    if (!count.empty()) stated_count = parse_number<long>(count, text);
+    if (!count.empty()) {
+      std::size_t n = 0;
+      const auto [end, error] = std::from_chars(count.data(), count.data() + count.size(), n);
+      if (error != std::errc() || end != count.data() + count.size()) {
+        bad(text, "the element count '" + safetext::line(count) + "' is not a whole number from 0");
+      }
+      stated_count = n;
+    }
   }
   any.set(parse_alternative(index, body, stated_count, text));
   return any;
 }
 
-std::string format_typed_value(const CORBA_Any& value) {
+std::string format_typed_value(const CORBA_Any& value, std::size_t limit) {
   const std::size_t index = value.value().index();
   if (index == 0) return "n:";
   return std::visit(
-      [index](const auto& v) -> std::string {
+      [index, limit](const auto& v) -> std::string {
         using T = std::decay_t<decltype(v)>;
         if constexpr (std::is_same_v<T, std::monostate>) {
           return "n:";
         } else if constexpr (is_vector<T>::value) {
           std::string text(1, scalar_prefixes[index - first_sequence]);
           text += "[" + std::to_string(v.size()) + "]:";
+          const std::size_t elements_start = text.size();
           for (std::size_t i = 0; i < v.size(); ++i) {
+            if (limit != safetext::unbounded && text.size() - elements_start > limit) {
+              return text + "... (" + std::to_string(v.size()) + " elements)";
+            }
             if (i != 0) text += ',';
-            text += format_scalar(v[i], true);
+            text += format_scalar(v[i], true, limit);
           }
           return text;
         } else {
-          return std::string(1, scalar_prefixes[index - first_scalar]) + ":" + format_scalar(v, false);
+          return std::string(1, scalar_prefixes[index - first_scalar]) + ":" + format_scalar(v, false, limit);
         }
       },
       value.value());

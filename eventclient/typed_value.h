@@ -16,8 +16,9 @@
 //               does not match the elements is an error
 //
 // Integers are decimal. In strings and chars a backslash escapes: \\ \, \n \t \r and
-// \xHH (any byte); printed strings escape backslashes, control characters and, inside
-// sequences, commas. Aliases and bounds of a received TypeCode are not printed.
+// \xHH (any byte); printed strings escape backslashes, control characters (C0, DEL and
+// C1, as the text layer does) and, inside sequences, commas. Aliases and bounds of a
+// received TypeCode are not printed.
 #pragma once
 
 #include <stdexcept>
@@ -25,6 +26,7 @@
 #include <string_view>
 
 #include "orb/wire/any.h"
+#include "safetext/safe_text.h"
 
 namespace eventtext {
 // A value that does not parse; the message names the text and what is wrong.
@@ -34,5 +36,8 @@ class BadValue : public std::invalid_argument {
 };
 
 CORBA_Any parse_typed_value(std::string_view text);
-std::string format_typed_value(const CORBA_Any& value);
+// The value as text, one line. Each string is cut after `limit` bytes and a sequence's
+// elements once they pass `limit` bytes, followed by "... (N bytes)" or "... (N
+// elements)"; what is cut does not read back as the same value.
+std::string format_typed_value(const CORBA_Any& value, std::size_t limit = safetext::unbounded);
 }  // namespace eventtext

@@ -1,19 +1,39 @@
 #include "events/channel_directory.h"
 
 #include <algorithm>
+#include <set>
 
 #include "events/cos_exceptions.h"
+#include "orb/objects/binding.h"
+#include "safetext/safe_text.h"
 
 namespace events {
 namespace {
-Name channel_name(const std::string& name) {
+void check_name(const std::string& name) {
   if (name.empty()) {
     throw ChannelError("an event channel needs a name that is not empty");
   }
-  return {orb::NameComponent{name, channel_kind}};
 }
 
-std::string quoted(const std::string& name) { return "'" + name + "'"; }
+// The name a channel is bound by now, and the one of before.
+Name channel_name(const std::string& name) { return {orb::NameComponent{name, ""}}; }
+Name old_channel_name(const std::string& name) { return {orb::NameComponent{name, old_channel_kind}}; }
+
+// A name for messages, whatever bytes it holds.
+std::string quoted(const std::string& name) { return "'" + safetext::line(name) + "'"; }
+
+// Whether a reference's type id names an event channel: "IDL:omg.org/
+// CosEventChannelAdmin/EventChannel:1.0", or a service's own interface derived from it
+// and named alike ("IDL:omni/omniEvents/EventChannel:1.0"). Read from the reference
+// itself, without a call to the object.
+bool is_event_channel(const CORBA_Object& object) {
+  if (!object._binding()) return false;
+  const std::string& id = object._binding()->ior().type_id;
+  const std::string suffix = "EventChannel:1.0";
+  if (id.size() < suffix.size() || id.compare(id.size() - suffix.size(), suffix.size(), suffix) != 0) return false;
+  const std::size_t before = id.size() - suffix.size();
+  return before > 0 && (id[before - 1] == '/' || id[before - 1] == ':');
+}
 
 CORBA_Object* naming_service(CORBA_ORB& orb) {
   CORBA_Object* naming = orb.resolve_initial_references("NameService");
@@ -40,9 +60,20 @@ ChannelFactory ChannelDirectory::factory() const {
   return ChannelFactory(found);
 }
 
+CORBA_Object* ChannelDirectory::resolve(const std::string& name, Name& bound_as) const {
+  check_name(name);
+  for (Name candidate : {channel_name(name), old_channel_name(name)}) {
+    if (CORBA_Object* found = naming_.resolve(candidate)) {
+      bound_as = std::move(candidate);
+      return found;
+    }
+  }
+  return nullptr;
+}
+
 EventChannel ChannelDirectory::create(const std::string& name, const ChannelSettings& settings) const {
-  const Name bound_as = channel_name(name);
-  if (CORBA_Object_var existing = naming_.resolve(bound_as); !CORBA::is_nil(existing)) {
+  Name existing_name;
+  if (CORBA_Object_var existing = resolve(name, existing_name); !CORBA::is_nil(existing)) {
     throw ChannelError("an event channel named " + quoted(name) + " exists already " + where());
   }
   // No InsName: the service would keep that key busy for a while after a destroy, and
@@ -55,7 +86,7 @@ EventChannel ChannelDirectory::create(const std::string& name, const ChannelSett
   }
   EventChannel channel = factory().create_channel(criteria);
   try {
-    naming_.bind(bound_as, channel.object());
+    naming_.bind(channel_name(name), channel.object());
   } catch (const AlreadyBound&) {
     // Another client bound the name meanwhile: theirs stays, ours goes.
     channel.destroy();
@@ -65,7 +96,8 @@ EventChannel ChannelDirectory::create(const std::string& name, const ChannelSett
 }
 
 EventChannel ChannelDirectory::find(const std::string& name) const {
-  CORBA_Object* found = naming_.resolve(channel_name(name));
+  Name bound_as;
+  CORBA_Object* found = resolve(name, bound_as);
   if (found == nullptr) {
     throw ChannelError("no event channel named " + quoted(name) + " " + where());
   }
@@ -73,23 +105,39 @@ EventChannel ChannelDirectory::find(const std::string& name) const {
 }
 
 void ChannelDirectory::destroy(const std::string& name) const {
-  const EventChannel channel = find(name);
+  Name bound_as;
+  CORBA_Object* found = resolve(name, bound_as);
+  if (found == nullptr) {
+    throw ChannelError("no event channel named " + quoted(name) + " " + where());
+  }
+  const EventChannel channel(found);
   try {
     channel.destroy();
   } catch (const CORBA_OBJECT_NOT_EXIST&) {
     // Gone already (the service lost it); the stale name is removed below.
   }
-  naming_.unbind(channel_name(name));
+  naming_.unbind(bound_as);
 }
 
-std::vector<std::string> ChannelDirectory::list() const {
-  std::vector<std::string> names;
-  for (const Binding& binding : naming_.list()) {
-    if (!binding.is_context && binding.name.size() == 1 && binding.name[0].kind == channel_kind) {
-      names.push_back(binding.name[0].id);
-    }
+ChannelDirectory::Names ChannelDirectory::list(const ListLimits& limits) const {
+  Listing listing = naming_.list(limits);
+  Names result{{}, std::move(listing.cut_short)};
+  std::set<std::string> old_kind, empty_kind;
+  for (const Binding& binding : listing.bindings) {
+    if (binding.is_context || binding.name.size() != 1 || binding.name[0].id.empty()) continue;
+    const orb::NameComponent& component = binding.name[0];
+    if (component.kind == old_channel_kind) old_kind.insert(component.id);
+    if (component.kind.empty()) empty_kind.insert(component.id);
   }
-  std::sort(names.begin(), names.end());
-  return names;
+  result.names.assign(old_kind.begin(), old_kind.end());
+  // Other objects share the empty kind (the factory itself, say): only those whose
+  // reference is a channel's are listed. Each name is resolved once.
+  for (const std::string& id : empty_kind) {
+    if (old_kind.count(id) != 0) continue;
+    const CORBA_Object_var object = naming_.resolve(channel_name(id));
+    if (!CORBA::is_nil(object) && is_event_channel(*object)) result.names.push_back(id);
+  }
+  std::sort(result.names.begin(), result.names.end());
+  return result;
 }
 }  // namespace events

@@ -9,6 +9,7 @@
 //   to_channel.push(event);
 #pragma once
 
+#include "events/call_deadline.h"
 #include "events/channel_directory.h"
 #include "events/channel_factory.h"
 #include "events/cos_exceptions.h"

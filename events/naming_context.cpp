@@ -10,6 +10,8 @@ const CORBA_Exception::Description AlreadyBound::_description{
 
 namespace {
 constexpr const char* not_found_id = "IDL:omg.org/CosNaming/NamingContext/NotFound:1.0";
+// A binding's name in a listing is one component; more than this is not a listing.
+constexpr CORBA_ULong max_name_components = 64;
 
 void write_name(ORBostream& out, const Name& name) {
   out << static_cast<CORBA_ULong>(name.size());
@@ -24,6 +26,10 @@ Name read_name(ORBistream& in) {
   if (!in.check_length(count, 8)) {
     throw CORBA_MARSHAL("CosNaming name of " + std::to_string(count) + " components does not fit in the reply");
   }
+  if (count > max_name_components) {
+    throw CORBA_MARSHAL("CosNaming name of " + std::to_string(count) + " components, more than the " +
+                        std::to_string(max_name_components) + " one binding may have");
+  }
   Name name(count);
   for (orb::NameComponent& component : name) {
     component.id = in.read_string();
@@ -32,12 +38,17 @@ Name read_name(ORBistream& in) {
   return name;
 }
 
-// A BindingList: each binding is a name and a BindingType (an enum: ulong 0 or 1).
-void read_bindings(ORBistream& in, std::vector<Binding>& into) {
+// A BindingList of at most `asked` bindings: each a name and a BindingType (an enum:
+// ulong 0 or 1).
+void read_bindings(ORBistream& in, CORBA_ULong asked, std::vector<Binding>& into) {
   CORBA_ULong count = 0;
   in >> count;
   if (!in.check_length(count, 8)) {
     throw CORBA_MARSHAL("CosNaming binding list of " + std::to_string(count) + " entries does not fit in the reply");
+  }
+  if (count > asked) {
+    throw CORBA_MARSHAL("CosNaming binding list of " + std::to_string(count) + " entries, more than the " +
+                        std::to_string(asked) + " asked for");
   }
   for (CORBA_ULong i = 0; i < count; ++i) {
     Binding binding;
@@ -60,10 +71,10 @@ class BindingIterator : public RemoteObject {
   bool next_n(CORBA_ULong batch, std::vector<Binding>& into) const {
     return call(
         "next_n", [batch](ORBostream& out) { out << batch; },
-        [&into](ORBistream& in) {
+        [batch, &into](ORBistream& in) {
           CORBA_Boolean more = 0;
           in >> more;
-          read_bindings(in, into);
+          read_bindings(in, batch, into);
           return more != 0;
         });
   }
@@ -91,23 +102,40 @@ bool NamingContext::unbind(const Name& name) const {
   }
 }
 
-CORBA_Object* NamingContext::resolve(const Name& name) const { return orb::resolve_name(object(), name); }
+CORBA_Object* NamingContext::resolve(const Name& name) const {
+  const CallBound bound;
+  return orb::resolve_name(object(), name);
+}
 
-std::vector<Binding> NamingContext::list(CORBA_ULong batch) const {
-  std::vector<Binding> bindings;
+Listing NamingContext::list(const ListLimits& limits) const {
+  Listing listing;
+  std::vector<Binding>& bindings = listing.bindings;
+  const CORBA_ULong batch = limits.batch;
   CORBA_Object_var rest = call(
       "list", [batch](ORBostream& out) { out << batch; },
-      [&bindings](ORBistream& in) {
-        read_bindings(in, bindings);
+      [batch, &bindings](ORBistream& in) {
+        read_bindings(in, batch, bindings);
         return CORBA_Object::_read(in, nullptr);
       });
-  if (!CORBA::is_nil(rest)) {
-    const BindingIterator iterator(rest._retn());
-    while (iterator.next_n(batch, bindings)) {
-    }
-    iterator.destroy();
+  if (CORBA::is_nil(rest)) return listing;
+  const BindingIterator iterator(rest._retn());
+  std::size_t calls = 0;
+  bool more = true;
+  while (more && bindings.size() < limits.max_bindings && calls < limits.max_iterator_calls) {
+    ++calls;
+    more = iterator.next_n(batch, bindings);
   }
-  return bindings;
+  if (more) {
+    listing.cut_short = bindings.size() >= limits.max_bindings
+                            ? "stopped after " + std::to_string(bindings.size()) + " bindings, the most one listing reads"
+                            : "stopped after " + std::to_string(calls) + " calls of the binding iterator, the most one listing makes";
+  }
+  try {
+    iterator.destroy();
+  } catch (const CORBA_Exception&) {
+    // What was listed stands; the service drops an iterator it was not told to.
+  }
+  return listing;
 }
 
 std::string NamingContext::endpoint() const { return orb::naming_endpoint(object()); }

@@ -16,6 +16,21 @@ struct Binding {
   bool is_context = false;  // CosNaming::ncontext; otherwise nobject
 };
 
+// How far one listing follows the naming service: a service that always says there is
+// more (or sends bindings without end) is stopped here instead of growing memory and
+// requests without bound.
+struct ListLimits {
+  CORBA_ULong batch = 100;         // bindings asked for per call
+  std::size_t max_bindings = 10000;
+  std::size_t max_iterator_calls = 200;  // next_n calls after the first list
+};
+
+struct Listing {
+  std::vector<Binding> bindings;
+  // Why the listing stopped before the service said it was done ("" when it was).
+  std::string cut_short;
+};
+
 class NamingContext : public RemoteObject {
  public:
   explicit NamingContext(CORBA_Object* reference) : RemoteObject(reference, "NamingContext") {}
@@ -26,8 +41,8 @@ class NamingContext : public RemoteObject {
   bool unbind(const Name& name) const;
   // The object bound to `name`, or null; the caller owns it.
   CORBA_Object* resolve(const Name& name) const;
-  // Every binding of this context, fetched `batch` at a time.
-  std::vector<Binding> list(CORBA_ULong batch = 100) const;
+  // The bindings of this context, fetched `limits.batch` at a time, up to the limits.
+  Listing list(const ListLimits& limits = {}) const;
 
   // Where the naming service is, for messages ("127.0.0.1:2809").
   std::string endpoint() const;

@@ -9,6 +9,7 @@
 #include <string>
 #include <utility>
 
+#include "events/call_deadline.h"
 #include "orb/corba.h"
 
 namespace events {
@@ -22,9 +23,10 @@ class RemoteObject {
  protected:
   // Sends `operation` with the arguments `write_arguments` puts on the request and
   // returns what `read_reply` makes of the reply; user exceptions in the reply are
-  // raised as themselves.
+  // raised as themselves. Under a CallDeadline the call carries its bound.
   template <class WriteArguments, class ReadReply>
   auto call(const char* operation, WriteArguments&& write_arguments, ReadReply&& read_reply) const {
+    const CallBound bound;
     CORBA_MarshalOutBuffer_var request = reference_->_create_request(operation, 1, CORBA::hash(operation));
     std::forward<WriteArguments>(write_arguments)(static_cast<ORBostream&>(*request));
     CORBA_MarshalInBuffer_var reply = reference_->_invoke(request);

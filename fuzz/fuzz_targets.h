@@ -26,6 +26,11 @@
 //                   the offset of the value from the start of its stream modulo 8; the
 //                   rest is a CDR any (TypeCode, then value).
 //   typecode        the same layout, the rest a CDR TypeCode alone.
+//   event_value     one typed event value as eventclient's command line gives it, up
+//                   to the first NUL ("l[3]:1,2,3").
+//   iorinfo_components
+//                   octet 0 is 0 for the body of a TAG_MULTIPLE_COMPONENTS profile,
+//                   otherwise the tag + 1 of one tagged component; the rest its body.
 #pragma once
 
 #include <cstddef>
@@ -47,6 +52,8 @@ std::string ssl_component(const std::uint8_t* data, std::size_t size);
 std::string reply_values(const std::uint8_t* data, std::size_t size);
 std::string any_value(const std::uint8_t* data, std::size_t size);
 std::string typecode(const std::uint8_t* data, std::size_t size);
+std::string event_value(const std::uint8_t* data, std::size_t size);
+std::string iorinfo_components(const std::uint8_t* data, std::size_t size);
 
 // What a reply body is decoded as by reply_values: each result type of the contract's
 // operations, each CAPE exception, the two exception reply bodies as _invoke reads

@@ -9,6 +9,11 @@
 #include <functional>
 #include <optional>
 
+#include "gatcheck/library_optimum.h"
+#include "gatcheck/oracle/components.h"
+#include "gatcheck/oracle/cycles.h"
+#include "gatcheck/oracle/shrink.h"
+#include "gatcheck/oracle/tear_search.h"
 #include "gatcheck/refusal.h"
 #include "gatcheck/remote_flowsheet.h"
 
@@ -24,43 +29,61 @@ struct CaseFailure {
 
 using Judge = std::function<std::optional<CaseFailure>(const CaseRun&)>;
 
-// Loads of the component a shrinking may take, beyond the run's cases.
-constexpr int shrink_attempts = 60;
+// Component runs a shrinking may take, beyond the run's cases.
+constexpr std::size_t shrink_runs = 60;
+// Streams a FAIL line lists of a shrunk case; the JSON and the picture hold all.
+constexpr std::size_t streams_shown = 30;
 
 std::string streams_text(const FlowsheetCase& flowsheet) {
   std::string out;
-  for (const gat::Stream& s : flowsheet.streams) {
+  for (std::size_t i = 0; i < flowsheet.streams.size() && i < streams_shown; ++i) {
+    const Stream& s = flowsheet.streams[i];
     out += (out.empty() ? "" : ", ") + std::to_string(s.id) + ": " + std::to_string(s.from) + " -> " + std::to_string(s.to);
   }
+  if (flowsheet.streams.size() > streams_shown) out += ", ... " + std::to_string(flowsheet.streams.size() - streams_shown) + " more";
   return out;
 }
 
-// Takes streams out of a failing case one at a time, keeping each removal after
-// which the component still fails, so the FAIL names as small a flowsheet as the
-// attempts allow. The run's budget or a lost component ends it early with what it has.
-CaseFailure shrink(CheckContext& c, AnalysisKind kind, CaseFailure failure, const Judge& judge) {
+// Reruns a failing case's kind of analysis on fewer streams, keeping the latest
+// failure seen, for the shrinker.
+class CaseRunner : public FailureRunner<Stream> {
+ public:
+  CaseRunner(Session& session, Workbench& bench, ICapeNumericAnalysis* analysis, AnalysisKind kind, const Judge& judge,
+             CaseFailure& latest)
+      : session_(session), bench_(bench), analysis_(analysis), kind_(kind), judge_(judge), latest_(latest) {}
+
+  bool still_fails(const std::vector<Stream>& streams) override {
+    FlowsheetCase smaller = latest_.run.flowsheet;
+    smaller.streams = streams;
+    CaseRun run = run_case(session_, bench_.flowsheets(), analysis_, kind_, smaller);
+    std::optional<CaseFailure> still = run.refused.empty() && run.failed.empty() ? judge_(run) : std::nullopt;
+    if (!still) return false;
+    still->run = std::move(run);
+    latest_ = std::move(*still);
+    return true;
+  }
+
+ private:
+  Session& session_;
+  Workbench& bench_;
+  ICapeNumericAnalysis* analysis_;
+  AnalysisKind kind_;
+  const Judge& judge_;
+  CaseFailure& latest_;
+};
+
+// Shrinks a failing case to as few streams as still fail within the runs allowed.
+// The run's budget or a lost component ends it early with what it has.
+CaseFailure shrink_case(CheckContext& c, AnalysisKind kind, CaseFailure failure, const Judge& judge) {
   Session& s = c.session();
-  int attempts = 0;
   try {
     Workbench bench(s);
     std::string made_by;
     std::string why;
     Ref<ICapeNumericAnalysis> analysis = create_analysis_of_kind(s, bench.analyses(), kind, made_by, why);
     if (!analysis) return failure;
-    std::size_t i = 0;
-    while (i < failure.run.flowsheet.streams.size() && attempts < shrink_attempts) {
-      FlowsheetCase smaller = failure.run.flowsheet;
-      smaller.streams.erase(smaller.streams.begin() + static_cast<std::ptrdiff_t>(i));
-      ++attempts;
-      CaseRun run = run_case(s, bench.flowsheets(), analysis.get(), kind, smaller);
-      std::optional<CaseFailure> still = run.refused.empty() && run.failed.empty() ? judge(run) : std::nullopt;
-      if (still) {
-        still->run = std::move(run);
-        failure = std::move(*still);  // try the same place again: it holds the next stream now
-      } else {
-        ++i;
-      }
-    }
+    CaseRunner runner(s, bench, analysis.get(), kind, judge, failure);
+    shrink(failure.run.flowsheet.streams, runner, shrink_runs);
     destroy_quietly(s, analysis.get());
   } catch (const BudgetExhausted&) {
   } catch (const ComponentLost&) {
@@ -73,6 +96,7 @@ CaseFailure shrink(CheckContext& c, AnalysisKind kind, CaseFailure failure, cons
 // noted, and a refusal that is not a declared limit fails.
 void judge_cases(CheckContext& c, AnalysisKind kind, const AnalysisRuns& runs, const Judge& judge) {
   std::optional<CaseFailure> smallest;
+  std::vector<std::string> others;  // the failing cases beyond the one reported
   int failing = 0;
   int beyond_limit = 0;
   int analysed = 0;
@@ -92,21 +116,26 @@ void judge_cases(CheckContext& c, AnalysisKind kind, const AnalysisRuns& runs, c
     if (!failure) continue;
     ++failing;
     if (!smallest || run.flowsheet.streams.size() < smallest->run.flowsheet.streams.size()) {
+      if (smallest) others.push_back(smallest->run.flowsheet.label() + ": " + smallest->what);
       failure->run = run;
       smallest = std::move(failure);
+    } else {
+      others.push_back(run.flowsheet.label() + ": " + failure->what);
     }
   }
   if (smallest) {
     const std::uint64_t seed = smallest->run.flowsheet.seed;
     const std::string original = smallest->run.flowsheet.label();
     const std::size_t before = smallest->run.flowsheet.streams.size();
-    CaseFailure shrunk = shrink(c, kind, std::move(*smallest), judge);
+    CaseFailure shrunk = shrink_case(c, kind, std::move(*smallest), judge);
     std::string what = shrunk.what;
     if (shrunk.run.flowsheet.streams.size() < before) {
       what += "; shrunk from " + std::to_string(before) + " to the streams " + streams_text(shrunk.run.flowsheet);
     }
     if (failing > 1) what += " (and " + std::to_string(failing - 1) + " more of " + std::to_string(analysed) + " cases)";
-    c.add({Verdict::fail, shrunk.operation, original, what, seed});
+    Finding finding{Verdict::fail, shrunk.operation, original, what, seed};
+    finding.more_cases = std::move(others);
+    c.add(std::move(finding));
     shrunk.picture.flowsheet = shrunk.run.flowsheet;
     c.picture(std::move(shrunk.picture));
   }
@@ -175,6 +204,10 @@ std::optional<CaseFailure> tear_breaks_properties(const CaseRun& run, const char
   return f;
 }
 
+// gatcheck's own search takes the cases up to this size, within this many branches.
+constexpr std::size_t exhaustive_streams = 80;
+constexpr std::size_t exhaustive_branches = 50'000;
+
 // Time for proving one optimum: ten seconds at most, and never more than a quarter
 // of what is left of the run.
 std::chrono::milliseconds optimum_budget(const Session& session) {
@@ -205,10 +238,12 @@ void check_tearing_properties(CheckContext& c) {
 void check_tearing_optimum(CheckContext& c) {
   const AnalysisRuns& runs = c.analyses().runs(c.session(), AnalysisKind::tearing);
   if (!require_runs(c, runs)) return;
-  int proven = 0;
+  int by_search = 0;
+  int by_library = 0;
   int compared = 0;
   double worst_gap = 0;
   double worst_optimum = 0;
+  const char* worst_oracle = "";
   const CaseRun* worst = nullptr;
   for (const CaseRun& run : runs.cases) {
     if (!run.refused.empty() || !run.failed.empty()) continue;
@@ -218,16 +253,28 @@ void check_tearing_optimum(CheckContext& c) {
     const TearProblems problems = tear_problems(run.flowsheet.streams, run.torn);
     if (!problems.ids.empty() || !problems.properties.empty()) continue;
     ++compared;
-    const Optimum optimum = optimum_tear_weight(run.flowsheet.streams, optimum_budget(c.session()));
-    if (!optimum.proven) continue;
-    ++proven;
+    // gatcheck's own exhaustive search where it finishes; the analysis library beyond.
+    double optimum = 0;
+    const char* oracle = "gatcheck's exhaustive search";
+    const bool small = run.flowsheet.streams.size() <= exhaustive_streams;
+    if (const auto exact = small ? exact_tear_optimum(run.flowsheet.streams, exhaustive_branches) : std::nullopt) {
+      optimum = exact->weight;
+      ++by_search;
+    } else {
+      const LibraryOptimum library = library_tear_optimum(run.flowsheet.streams, optimum_budget(c.session()));
+      if (!library.proven) continue;
+      optimum = library.weight;
+      oracle = "the analysis library's proven optimum";
+      ++by_library;
+    }
     const double weight = torn_weight(run.flowsheet.streams, torn);
-    const double excess = weight - optimum.weight;
-    if (excess <= 1e-9 * std::max(1.0, optimum.weight)) continue;
-    const double gap = optimum.weight > 0 ? 100.0 * excess / optimum.weight : 100.0;
+    const double excess = weight - optimum;
+    if (excess <= 1e-9 * std::max(1.0, optimum)) continue;
+    const double gap = optimum > 0 ? 100.0 * excess / optimum : 100.0;
     if (!worst || gap > worst_gap) {
       worst_gap = gap;
-      worst_optimum = optimum.weight;
+      worst_optimum = optimum;
+      worst_oracle = oracle;
       worst = &run;
     }
   }
@@ -236,11 +283,18 @@ void check_tearing_optimum(CheckContext& c) {
     const double weight = torn_weight(worst->flowsheet.streams, torn);
     char gap[32];
     std::snprintf(gap, sizeof gap, "%.1f%%", worst_gap);
-    c.warn("GetTornStreams()", worst->flowsheet.label(),
-           "torn weight " + value_text(weight) + " is " + gap + " above the proven optimum " + value_text(worst_optimum));
+    CasePicture picture;
+    picture.flowsheet = worst->flowsheet;
+    picture.torn = torn;
+    c.picture(std::move(picture));  // nothing red: the tear set is valid, only heavier
+    c.add({c.options().strict ? Verdict::fail : Verdict::warn, "GetTornStreams()", worst->flowsheet.label(),
+           "torn weight " + value_text(weight) + " is " + gap + " above the optimum " + value_text(worst_optimum) +
+               " (by " + worst_oracle + ")",
+           worst->flowsheet.seed});
   }
-  c.note("compared with the proven optimum in " + std::to_string(proven) + " of " + std::to_string(compared) +
-         " valid tear sets");
+  c.note("compared with the proven optimum in " + std::to_string(by_search + by_library) + " of " +
+         std::to_string(compared) + " valid tear sets: " + std::to_string(by_search) +
+         " by gatcheck's exhaustive search, " + std::to_string(by_library) + " by the analysis library");
 }
 
 void check_sequencing_order(CheckContext& c) {
@@ -267,6 +321,55 @@ void check_sm_tearing(CheckContext& c) {
     return failure ? failure : tear_breaks_properties(run, "GetTornStreamsInPartition(1..count)");
   });
 }
+
+void check_sm_torn_partitions(CheckContext& c) {
+  judge_kind(c, AnalysisKind::sm_analysis, [](const CaseRun& run) -> std::optional<CaseFailure> {
+    const std::vector<std::string> problems = partition_tear_problems(run.flowsheet.streams, run.partitions, run.torn_in);
+    if (problems.empty()) return std::nullopt;
+    CaseFailure f;
+    f.operation = "GetTornStreamsInPartition(1..count)";
+    f.what = problems.front();
+    f.picture.torn = as_set(run.torn);
+    f.picture.partitions = run.partitions;
+    return f;
+  });
+}
+
+namespace {
+
+// The partitioning's own partition graphs on the test flowsheet: selector 0 the
+// condensed graph (no cycle, partitions forward), selector k partition k's units.
+void judge_partition_graphs(CheckContext& c, ICapeNumericPartitioning* view, ICapeNumericFlowsheetFactory* factory,
+                            const std::string& inputs) {
+  Session& s = c.session();
+  const CORBA_Long count = s.call("GetPartitionCount", "", [&] { return view->GetPartitionCount(); });
+  for (CORBA_Long selector = 0; selector <= count && selector <= 3; ++selector) {
+    const std::string operation = "CreateAndCompletePartitionGraph(" + std::to_string(selector) + ", \"gatcheck graph\", factory)";
+    Ref<ICapeNumericPartitionGraph> graph = s.call("CreateAndCompletePartitionGraph", arguments_text(selector, std::string("gatcheck graph")),
+        [&] { return view->CreateAndCompletePartitionGraph(selector, "gatcheck graph", factory); });
+    if (!c.expect(graph != nullptr, operation, inputs, "returned nil")) continue;
+    const Streams streams = read_graph(s, graph.get());
+    if (selector == 0) {
+      const std::vector<std::string> problems = condensed_graph_problems(streams, static_cast<std::size_t>(count));
+      if (!problems.empty()) c.fail(operation, inputs, problems.front());
+    } else {
+      std::vector<std::int32_t> units = s.call("GetSetOfUnit", "", [&] { return graph->GetSetOfUnit(); });
+      units.erase(std::remove(units.begin(), units.end(), outside_unit), units.end());
+      std::sort(units.begin(), units.end());
+      const std::vector<std::int32_t> partition = s.call("GetUnitsInPartition", arguments_text(selector),
+                                                         [&] { return view->GetUnitsInPartition(selector); });
+      std::vector<std::int32_t> want(partition);
+      std::sort(want.begin(), want.end());
+      if (units != want) {
+        c.warn(operation, inputs, "holds the units " + units_text(units) + ", but partition " + std::to_string(selector) +
+                                      " is " + units_text(want) + "; the contract leaves the selector open");
+      }
+    }
+    destroy_quietly(s, graph.get());
+  }
+}
+
+}  // namespace
 
 void check_partition_graphs(CheckContext& c) {
   Session& s = c.session();
@@ -308,6 +411,10 @@ void check_partition_graphs(CheckContext& c) {
     }
     ++offered;
     if (c.expect(graph != nullptr, operation, inputs, "returned nil")) {
+      if (kind == AnalysisKind::partitioning) {
+        Ref<ICapeNumericPartitioning> view(ICapeNumericPartitioning::_narrow(object));
+        judge_partition_graphs(c, view.get(), bench.flowsheets(), inputs);
+      }
       // The initial process graph can be set and read back; what the analysis put there is its own.
       s.call("GetInitialProcessGraph", "", [&] { return graph->GetInitialProcessGraph(); });
       s.call("SetInitialProcessGraph", "the test flowsheet", [&] { graph->SetInitialProcessGraph(f.graph()); });
@@ -319,12 +426,12 @@ void check_partition_graphs(CheckContext& c) {
       const std::vector<std::int32_t> streams = s.call("GetSetOfStream", "", [&] { return graph->GetSetOfStream(); });
       if (kind == AnalysisKind::tearing) {
         // The open graph is the flowsheet with its tears taken out: it must have no cycle.
-        std::vector<gat::Stream> kept;
+        std::vector<Stream> kept;
         for (std::int32_t id : streams) {
           CORBA_Long from = 0;
           CORBA_Long to = 0;
           s.call("GetStreamConnection", arguments_text(id), [&] { graph->GetStreamConnection(id, from, to); });
-          gat::Stream stream;
+          Stream stream;
           stream.id = id;
           stream.from = from;
           stream.to = to;

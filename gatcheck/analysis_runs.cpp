@@ -3,6 +3,7 @@
 #include <functional>
 #include <optional>
 
+#include "gatcheck/oracle/cycles.h"
 #include "gatcheck/remote_flowsheet.h"
 
 namespace gatcheck {
@@ -91,6 +92,9 @@ std::unique_ptr<AnalysisRuns> run_kind(Session& session, AnalysisKind kind) {
   for (int i = 0; i < session.options().cases; ++i) {
     runs->cases.push_back(run_case(session, bench.flowsheets(), analysis.get(), kind, generated_case(session.options().seed, i)));
   }
+  for (const FlowsheetCase& large : large_cases(session.options().seed, session.options().large_units)) {
+    runs->cases.push_back(run_case(session, bench.flowsheets(), analysis.get(), kind, large));
+  }
   destroy_quietly(session, analysis.get());
   return runs;
 }
@@ -162,6 +166,10 @@ void perform_and_read(Session& session, ICapeNumericAnalysis* analysis, Analysis
   const long timeout = session.analysis_timeout_ms(run.flowsheet.streams.size());
   session.call("Perform", "a process graph of " + run.flowsheet.label(), [&] { return analysis->Perform(flowsheet); },
                timeout);
+  read_results(session, analysis, kind, run);
+}
+
+void read_results(Session& session, ICapeNumericAnalysis* analysis, AnalysisKind kind, CaseRun& run) {
   CORBA_Object* object = analysis;
   switch (kind) {
     case AnalysisKind::partitioning: {
@@ -188,6 +196,7 @@ void perform_and_read(Session& session, ICapeNumericAnalysis* analysis, Analysis
         const std::vector<std::int32_t> torn = session.call("GetTornStreamsInPartition", arguments_text(p),
                                                             [&] { return view->GetTornStreamsInPartition(p); });
         run.torn.insert(run.torn.end(), torn.begin(), torn.end());
+        run.torn_in.push_back(torn);
       }
       break;
     }
@@ -199,6 +208,32 @@ const AnalysisRuns& AnalysisCache::runs(Session& session, AnalysisKind kind) {
   auto& slot = runs_[kind];
   if (!slot) slot = run_kind(session, kind);
   return *slot;
+}
+
+std::string run_problem(AnalysisKind kind, const CaseRun& run) {
+  const Streams& streams = run.flowsheet.streams;
+  if (kind == AnalysisKind::partitioning || kind == AnalysisKind::sm_analysis) {
+    const PartitionProblems p = partition_problems(streams, run.partitions);
+    if (!p.components.empty()) return p.components.front();
+    if (!p.order.empty()) return p.order.front();
+  }
+  if (kind == AnalysisKind::tearing || kind == AnalysisKind::sm_analysis) {
+    if (const auto cycle = cycle_left(streams, {run.torn.begin(), run.torn.end()})) {
+      return "torn " + value_text(run.torn) + " leaves the cycle " + cycle_text(streams, *cycle);
+    }
+    const TearProblems t = tear_problems(streams, run.torn);
+    if (!t.ids.empty()) return t.ids.front();
+    if (!t.properties.empty()) return t.properties.front();
+  }
+  if (kind == AnalysisKind::sm_analysis) {
+    const std::vector<std::string> p = partition_tear_problems(streams, run.partitions, run.torn_in);
+    if (!p.empty()) return p.front();
+  }
+  if (kind == AnalysisKind::sequencing) {
+    const std::vector<std::string> p = sequence_problems(streams, run.sequence);
+    if (!p.empty()) return p.front() + "; order " + value_text(run.sequence);
+  }
+  return "";
 }
 
 bool require_runs(CheckContext& c, const AnalysisRuns& runs) {

@@ -17,7 +17,7 @@
 
 #include "gatcheck/check_context.h"
 #include "gatcheck/flowsheet_case.h"
-#include "gatcheck/graph_oracle.h"
+#include "gatcheck/oracle/judgements.h"
 
 namespace gatcheck {
 
@@ -32,6 +32,7 @@ struct CaseRun {
   std::string failed;       // a system exception on the way: the call and what it raised
   Partitions partitions;        // partitioning, SM analysis
   std::vector<std::int32_t> torn;  // tearing; SM analysis: every partition's
+  Partitions torn_in;              // SM analysis: the streams torn in each partition
   std::vector<std::int32_t> sequence;
 };
 
@@ -66,6 +67,13 @@ CaseRun run_case(Session& session, ICapeNumericFlowsheetFactory* flowsheets, ICa
 // Perform, then the kind's results, into `run`.
 void perform_and_read(Session& session, ICapeNumericAnalysis* analysis, AnalysisKind kind, ICapeNumericFlowsheet* flowsheet,
                       CaseRun& run);
+
+// What is wrong with a run's results for its kind, judged by gatcheck's oracle
+// (components, cycles, properties, order); "" when they are right.
+std::string run_problem(AnalysisKind kind, const CaseRun& run);
+
+// The kind's results after a Perform, into `run`.
+void read_results(Session& session, ICapeNumericAnalysis* analysis, AnalysisKind kind, CaseRun& run);
 
 // Reports a kind that could not be run; true when it could.
 bool require_runs(CheckContext& c, const AnalysisRuns& runs);

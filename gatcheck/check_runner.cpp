@@ -14,7 +14,7 @@ void run_one(Session& session, AnalysisCache& analyses, const CheckDescription& 
     return;
   }
   if (session.budget_used_up()) {
-    c.fail("(not run)", "", "the run's budget of " + std::to_string(session.options().budget_seconds) + " s is used up");
+    c.fail("(not run)", "", "the run's budget of " + duration_text(session.options().budget_ms) + " is used up");
     return;
   }
   Session::set_current_check(check.id);
@@ -52,6 +52,7 @@ std::vector<CheckResult> run_checks(Session& session, const std::vector<const Ch
     CheckResult result;
     result.id = checks[i]->id;
     result.area = checks[i]->area;
+    if (checks[i]->oracle != nullptr) result.oracle = checks[i]->oracle;
     const auto start = std::chrono::steady_clock::now();
     run_one(session, analyses, *checks[i], result);
     result.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();

@@ -4,6 +4,11 @@
 
 namespace gatcheck {
 
+namespace {
+const char* const tarjan = "gatcheck's own strongly connected components (Tarjan)";
+const char* const cycles = "gatcheck's own cycle search";
+}  // namespace
+
 const std::vector<CheckDescription>& check_table() {
   static const std::vector<CheckDescription> table = {
       {"identification.strings", "identification", "name, version and description", check_identification_strings},
@@ -38,28 +43,42 @@ const std::vector<CheckDescription>& check_table() {
       {"refusal.partition-number", "refusals", "partitions 0, -1 and one past the count", check_partition_number},
 
       {"partitioning.components", "analyses", "partitions are exactly the strongly connected components",
-       check_partitioning_components},
-      {"partitioning.order", "analyses", "partitions in precedence order", check_partitioning_order},
-      {"tearing.breaks-every-cycle", "analyses", "no cycle is left untorn", check_tearing_cycles},
+       check_partitioning_components, tarjan},
+      {"partitioning.order", "analyses", "partitions in precedence order", check_partitioning_order, tarjan},
+      {"tearing.breaks-every-cycle", "analyses", "no cycle is left untorn", check_tearing_cycles, cycles},
       {"tearing.properties", "analyses", "torn streams torn, not-torn streams kept, ids known", check_tearing_properties},
-      {"tearing.optimum", "analyses", "tear weight against the proven optimum", check_tearing_optimum},
+      {"tearing.optimum", "analyses", "tear weight against the proven optimum (WARN above it; FAIL with --strict)",
+       check_tearing_optimum, "gatcheck's exhaustive search over cycles; the analysis library where that does not finish"},
       {"sequencing.order", "analyses", "every unit once, partitions and not-torn streams forward",
-       check_sequencing_order},
-      {"sm-analysis.partitions", "analyses", "SM partitions are the components in precedence order", check_sm_partitions},
-      {"sm-analysis.tearing", "analyses", "the streams torn in SM partitions break every cycle", check_sm_tearing},
-      {"analysis.partition-graphs", "analyses", "partition graphs and open partition graphs where offered",
-       check_partition_graphs},
+       check_sequencing_order, tarjan},
+      {"sm-analysis.partitions", "analyses", "SM partitions are the components in precedence order", check_sm_partitions,
+       tarjan},
+      {"sm-analysis.tearing", "analyses", "the streams torn in SM partitions break every cycle", check_sm_tearing, cycles},
+      {"sm-analysis.torn-partitions", "analyses",
+       "each torn stream under its own partition, each partition's tear set breaks its cycles",
+       check_sm_torn_partitions, cycles},
+      {"analysis.partition-graphs", "analyses",
+       "partition graphs: the condensed graph acyclic and forward, a partition's graph its units; open graphs",
+       check_partition_graphs, cycles},
 
-      {"scale.growth", "scale", "flowsheets growing tenfold up to --max-streams", check_scale},
-      {"concurrency.clients", "scale", "--clients clients at once, each checking its own answers",
-       check_concurrent_clients},
+      {"model.sequences", "model",
+       "seeded operation sequences on one flowsheet, every getter and result judged after each step",
+       check_model_sequences, "gatcheck's flowsheet model, Tarjan components and cycle search"},
+
+      {"scale.growth", "scale", "flowsheets growing tenfold up to --max-streams; time growth fitted per operation",
+       check_scale, tarjan},
+      {"scale.memory", "scale", "the component's resident memory over create-use-destroy rounds (--component-pid)",
+       check_memory_rounds},
+      {"concurrency.clients", "scale",
+       "--clients clients at once, --rounds rounds of every analysis kind, each judging its own answers",
+       check_concurrent_clients, tarjan},
   };
   return table;
 }
 
 const std::vector<std::string>& check_areas() {
   static const std::vector<std::string> areas = {"identification", "lifecycle", "flowsheet",
-                                                 "refusals",       "analyses",  "scale"};
+                                                 "refusals",       "analyses",  "model", "scale"};
   return areas;
 }
 

@@ -17,6 +17,7 @@ struct CheckDescription {
   const char* area;
   const char* summary;  // one line: what the check holds the component to
   CheckFunction function;
+  const char* oracle = nullptr;  // what judges the answers, beyond the contract's own words
 };
 
 const std::vector<CheckDescription>& check_table();

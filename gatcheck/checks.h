@@ -39,9 +39,13 @@ void check_tearing_optimum(CheckContext& c);
 void check_sequencing_order(CheckContext& c);
 void check_sm_partitions(CheckContext& c);
 void check_sm_tearing(CheckContext& c);
+void check_sm_torn_partitions(CheckContext& c);
 void check_partition_graphs(CheckContext& c);
+// model_checks.cpp
+void check_model_sequences(CheckContext& c);
 // scale_checks.cpp
 void check_scale(CheckContext& c);
 void check_concurrent_clients(CheckContext& c);
+void check_memory_rounds(CheckContext& c);
 
 }  // namespace gatcheck

@@ -31,7 +31,7 @@ class CaseBuilder {
 
   // Gives the flowsheet a feed into its first unit and a product out of its last,
   // weights, properties, types; with `sparse` the ids are spread and shuffled.
-  std::vector<gat::Stream> finish(bool sparse) {
+  std::vector<Stream> finish(bool sparse) {
     int units = 0;
     for (const auto& [from, to] : arcs_) units = std::max({units, from, to});
     if (units > 0) {
@@ -48,20 +48,20 @@ class CaseBuilder {
       stream_ids.erase(stream_ids.begin());  // the 0 that spread keeps for the outside unit
       std::shuffle(arcs_.begin(), arcs_.end(), random_);
     }
-    std::vector<gat::Stream> streams;
+    std::vector<Stream> streams;
     for (std::size_t i = 0; i < arcs_.size(); ++i) {
-      gat::Stream s;
+      Stream s;
       s.id = stream_ids[i];
       s.from = unit_ids[static_cast<std::size_t>(arcs_[i].first)];
       s.to = unit_ids[static_cast<std::size_t>(arcs_[i].second)];
       static const double weights[] = {0.0, 0.5, 1.0, 2.5, 3.0, 7.25, 10.0};
       s.weight = weights[uniform(random_, 0, 6)];
-      if (s.from == gat::outside_unit) {
+      if (s.from == outside_unit) {
         s.type_set = true;
-        s.type = gat::StreamType::feed;
-      } else if (s.to == gat::outside_unit) {
+        s.type = StreamType::feed;
+      } else if (s.to == outside_unit) {
         s.type_set = true;
-        s.type = gat::StreamType::product;
+        s.type = StreamType::product;
       }
       streams.push_back(s);
     }
@@ -82,7 +82,7 @@ class CaseBuilder {
 
   // At most one torn and one not-torn stream between units, never the same one,
   // and never a self-loop as not-torn (that would be a cycle of not-torn streams).
-  void add_properties(std::vector<gat::Stream>& streams) {
+  void add_properties(std::vector<Stream>& streams) {
     if (streams.empty() || !chance(random_, 0.5)) return;
     std::vector<std::size_t> inner;
     for (std::size_t i = 0; i < streams.size(); ++i) {
@@ -203,7 +203,7 @@ std::string FlowsheetCase::label() const {
 }
 
 bool FlowsheetCase::has_types() const {
-  return std::any_of(streams.begin(), streams.end(), [](const gat::Stream& s) { return s.type_set; });
+  return std::any_of(streams.begin(), streams.end(), [](const Stream& s) { return s.type_set; });
 }
 
 FlowsheetCase test_flowsheet() {
@@ -218,13 +218,13 @@ FlowsheetCase test_flowsheet() {
   FlowsheetCase c;
   c.shape = "test-flowsheet";
   for (const Row& row : rows) {
-    gat::Stream s;
+    Stream s;
     s.id = row.id;
     s.from = row.from;
     s.to = row.to;
     s.weight = row.weight;
     s.type_set = row.type >= 0;
-    if (s.type_set) s.type = static_cast<gat::StreamType>(row.type);
+    if (s.type_set) s.type = static_cast<StreamType>(row.type);
     c.streams.push_back(s);
   }
   return c;
@@ -273,6 +273,57 @@ FlowsheetCase scale_case(std::uint64_t seed, int streams) {
   c.seed = seed;
   c.streams = builder.finish(false);
   return c;
+}
+
+std::vector<FlowsheetCase> large_cases(std::uint64_t seed, int units) {
+  std::vector<FlowsheetCase> cases;
+  if (units < 4) return cases;
+  {
+    // Rings of 2 to 9 units chained, each with a parallel stream, some with a
+    // self-loop, a few merged with the ring before; ids beyond 16 bits, shuffled.
+    Random random(seed ^ 0x6c61726765ULL);
+    CaseBuilder b(random);
+    int first = 1;
+    while (first + 1 < units) {
+      const int size = std::min(uniform(random, 2, 9), units - first + 1);
+      b.ring(first, size);
+      b.arc(first, first + 1 < first + size ? first + 1 : first);  // parallel to the ring's first stream
+      if (chance(random, 0.3)) b.arc(first + size - 1, first + size - 1);
+      if (first > 1) b.arc(first - 1, first);
+      if (first > 10 && chance(random, 0.05)) b.arc(first + size - 1, first - 1);  // merges it with the ring before
+      first += size;
+    }
+    FlowsheetCase c;
+    c.shape = "large-rings";
+    c.seed = seed;
+    c.streams = b.finish(true);
+    cases.push_back(std::move(c));
+  }
+  {
+    // Dense blocks of 3 to 6 units one after another, with streams skipping
+    // forward across blocks: many partitions with cycles, each small enough to
+    // tear at once; ids beyond 16 bits, shuffled.
+    Random random(seed ^ 0x626c6f636bULL);
+    CaseBuilder b(random);
+    int first = 1;
+    while (first + 2 < units) {
+      const int size = std::min(uniform(random, 3, 6), units - first + 1);
+      b.ring(first, size);
+      for (int u = first; u < first + size; ++u) {
+        for (int v = first; v < first + size; ++v) {
+          if (u != v && chance(random, 0.25)) b.arc(u, v);
+        }
+      }
+      if (first > 1) b.arc(uniform(random, std::max(1, first - 20), first - 1), uniform(random, first, first + size - 1));
+      first += size;
+    }
+    FlowsheetCase c;
+    c.shape = "large-blocks";
+    c.seed = seed;
+    c.streams = b.finish(true);
+    cases.push_back(std::move(c));
+  }
+  return cases;
 }
 
 const std::vector<std::string>& case_shapes() {

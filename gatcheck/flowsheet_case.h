@@ -13,14 +13,14 @@
 #include <string>
 #include <vector>
 
-#include "analysis/stream.h"
+#include "gatcheck/oracle/stream.h"
 
 namespace gatcheck {
 
 struct FlowsheetCase {
   std::string shape;            // "ring", "dense-block", ...
   std::uint64_t seed = 0;       // 0 for the fixed test flowsheet
-  std::vector<gat::Stream> streams;  // in the order they are sent
+  std::vector<Stream> streams;  // in the order they are sent
 
   // "ring #17 (seed 1234, 9 streams)"
   std::string label() const;
@@ -38,6 +38,10 @@ FlowsheetCase generated_case_of_seed(std::uint64_t case_seed);
 // A flowsheet of about `streams` streams for the scale checks: many rings linked
 // in a chain, with cross streams, so partitioning and tearing both have work.
 FlowsheetCase scale_case(std::uint64_t seed, int streams);
+
+// The large analysis cases of a run: several hundred units (`units`), sparse and
+// permuted ids beyond 16 bits, parallel streams and self-loops; none when `units` is 0.
+std::vector<FlowsheetCase> large_cases(std::uint64_t seed, int units);
 
 const std::vector<std::string>& case_shapes();
 

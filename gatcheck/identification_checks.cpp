@@ -1,14 +1,65 @@
 // Area "identification": the three strings, the report, the parameters.
 #include "gatcheck/checks.h"
 
+#include <cmath>
+#include <optional>
+
 #include "gatcheck/refusal.h"
 #include "gatcheck/remote_flowsheet.h"
 
 namespace gatcheck {
 namespace {
 
+// The value GetParameterList gives for `name` now, if it lists it.
+std::optional<double> listed_value(Session& s, ICapeUtilityParameter* object, const std::string& name) {
+  for (const ParameterInfo& q : s.call("GetParameterList", "", [&] { return object->GetParameterList(); })) {
+    if (q.name == name) return q.values[0];
+  }
+  return std::nullopt;
+}
+
+// One parameter whose list entry gives a range (value3 <= value1 <= value4, as
+// the clients' components describe it: current, default, least, greatest): set
+// to another value in range it reads back; one past the greatest is refused;
+// the value it had is set again.
+void check_parameter_range(CheckContext& c, ICapeUtilityParameter* object, const std::string& what, const ParameterInfo& p) {
+  Session& s = c.session();
+  const double current = p.values[0];
+  const double least = p.values[2];
+  const double greatest = p.values[3];
+  if (!(least <= current && current <= greatest) || greatest > 2e9 || least < -2e9) return;
+  const std::string name = value_text(p.name);
+  auto set = [&](CORBA_Long value) {
+    s.call("SetParameter", arguments_text(p.name, value, 0, 0), [&] { object->SetParameter(p.name.c_str(), value, 0, 0); });
+  };
+  bool tried = false;
+  for (double candidate : {greatest, std::floor((least + greatest) / 2), least}) {
+    const auto value = static_cast<CORBA_Long>(candidate);
+    if (candidate == current) continue;
+    try {
+      set(value);
+    } catch (const CORBA_UserException&) {
+      continue;  // the object may refuse a value its state rules out (a limit below what it holds)
+    }
+    tried = true;
+    const std::optional<double> got = listed_value(s, object, p.name);
+    c.expect(got && *got == candidate, "GetParameterList() on " + what, "",
+             name + " reads " + (got ? value_text(*got) : std::string("nothing")) + " after SetParameter(" + name + ", " +
+                 std::to_string(value) + ", 0, 0) was accepted");
+    break;
+  }
+  if (greatest < 2e9) {
+    const auto beyond = static_cast<CORBA_Long>(greatest) + 1;
+    expect_refusal(c, "SetParameter", arguments_text(p.name, beyond, 0, 0),
+                   what + ", whose list gives " + value_text(greatest) + " as the greatest value",
+                   [&] { object->SetParameter(p.name.c_str(), beyond, 0, 0); });
+  }
+  if (tried) set(static_cast<CORBA_Long>(current));
+}
+
 // The parameters of one object: the list and ParameterAvailable agree, each
-// parameter can be set to its current value and reads back, an unknown name is refused.
+// parameter can be set to its current value and reads back, and to other values
+// of its range; an unknown name is refused.
 void check_parameters_of(CheckContext& c, ICapeUtilityParameter* object, const std::string& what) {
   Session& s = c.session();
   const bool available = s.call("ParameterAvailable", "", [&] { return object->ParameterAvailable(); });
@@ -27,13 +78,12 @@ void check_parameters_of(CheckContext& c, ICapeUtilityParameter* object, const s
              "setting the parameter to the value it has raised " + exception_text(e));
       continue;
     }
-    const std::vector<ParameterInfo> again = s.call("GetParameterList", "", [&] { return object->GetParameterList(); });
-    for (const ParameterInfo& q : again) {
-      if (q.name == p.name && q.values[0] != p.values[0]) {
-        c.fail("GetParameterList() on " + what, "", p.name + " reads " + value_text(q.values[0]) + " after it was set to " +
-                                                     std::to_string(value));
-      }
+    const std::optional<double> again = listed_value(s, object, p.name);
+    if (again && *again != p.values[0]) {
+      c.fail("GetParameterList() on " + what, "", value_text(p.name) + " reads " + value_text(*again) +
+                                                   " after it was set to " + std::to_string(value));
     }
+    check_parameter_range(c, object, what, p);
   }
   const std::string unknown = "gatcheck-no-such-parameter";
   expect_refusal(c, "SetParameter", arguments_text(unknown, 1, 0, 0), what,
@@ -51,7 +101,7 @@ void check_identification_strings(CheckContext& c) {
   if (name.empty()) c.warn("GetComponentName()", "", "the name is empty; the clients print it in their banner");
   if (version.empty()) c.warn("GetVersionNumber()", "", "the version is empty");
   if (description.empty()) c.warn("GetComponentDescription()", "", "the description is empty");
-  c.note(name + " " + version + ": " + description);
+  c.note(value_text(name) + " " + value_text(version) + ": " + value_text(description));
 }
 
 void check_identification_report(CheckContext& c) {
@@ -81,15 +131,21 @@ void check_identification_report(CheckContext& c) {
     }
   }
   const std::int32_t shown = std::min<std::int32_t>(count, 2000);
+  int empty = 0;
   for (std::int32_t i = first; i < first + shown; ++i) {
     try {
-      s.call("GetLine", arguments_text(i), [&] { return report->GetLine(i); });
+      const ReportLine line = s.call("GetLine", arguments_text(i), [&] { return report->GetLine(i); });
+      if (line.text.empty()) ++empty;
     } catch (const CORBA_Exception& e) {
       c.fail("GetLine(" + std::to_string(i) + ")", "", "line " + std::to_string(i) + " of " + std::to_string(count) +
                                                             " (counting from " + std::to_string(first) + ") raised " +
                                                             exception_text(e));
       return;
     }
+  }
+  if (empty > 0) {
+    c.warn("GetLine(" + std::to_string(first) + ".." + std::to_string(first + shown - 1) + ")", "",
+           std::to_string(empty) + " of " + std::to_string(shown) + " report lines have no text");
   }
   const std::int32_t beyond = first + count;
   expect_refusal(c, "GetLine", arguments_text(beyond), "a line index past GetLineCount()",

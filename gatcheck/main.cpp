@@ -1,13 +1,16 @@
 // gatcheck: the conformance and correctness checker for GAT components.
 #include <unistd.h>
 
+#include <cerrno>
 #include <chrono>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <iostream>
 #include <string>
 #include <vector>
 
-#include "clients/client_failure.h"
+#include "buildinfo/build_info.h"
 #include "clients/trader_file.h"
 #include "gatcheck/check_options.h"
 #include "gatcheck/check_runner.h"
@@ -16,11 +19,15 @@
 #include "gatcheck/report.h"
 #include "gatcheck/session.h"
 #include "gatstubs/gat.h"
+#include "safetext/safe_text.h"
 
 namespace {
 
+constexpr int exit_failed = 1;
 constexpr int exit_bad_command_line = 2;
 constexpr int exit_unreachable = 3;
+
+using Clock = std::chrono::steady_clock;
 
 // The command line with gatcheck's ORB defaults in front, so the user's own
 // options, coming later, win: one re-send after TRANSIENT keeps a dead
@@ -31,17 +38,28 @@ std::vector<std::string> with_orb_defaults(int argc, char** argv) {
   return args;
 }
 
+// The -ORB... options the user gave, each with its value, for the rerun lines.
+std::vector<std::vector<std::string>> orb_words(int argc, char** argv) {
+  std::vector<std::vector<std::string>> words;
+  for (int i = 1; i < argc; ++i) {
+    if (std::strncmp(argv[i], "-ORB", 4) != 0) continue;
+    words.push_back({argv[i]});
+    if (i + 1 < argc) words.back().push_back(argv[++i]);
+  }
+  return words;
+}
+
 struct Reached {
   gatcheck::Ref<ICapeNumericGATComponent> component;
   std::string reference_text;
 };
 
-// Resolves the component as the clients do; throws std::runtime_error saying why
-// it cannot be reached.
-Reached reach_component(CORBA_ORB& orb, const gatcheck::CheckOptions& options) {
+// Resolves the component as the clients do, within `bound_ms`; throws
+// std::runtime_error saying why it cannot be reached.
+Reached reach_component(CORBA_ORB& orb, const gatcheck::CheckOptions& options, long bound_ms) {
   Reached reached;
   reached.reference_text = options.reference ? *options.reference : read_trader_reference();
-  const orb::ScopedRequestTimeout bound(options.call_timeout_ms);
+  const orb::ScopedRequestTimeout bound(bound_ms);
   CORBA_Object_var object = orb.string_to_object(reached.reference_text.c_str());
   if (CORBA::is_nil(object)) throw std::runtime_error("the reference is nil");
   reached.component.reset(ICapeNumericGATComponent::_narrow(object));
@@ -52,9 +70,41 @@ Reached reach_component(CORBA_ORB& orb, const gatcheck::CheckOptions& options) {
   return reached;
 }
 
+// Escape codes only for a terminal that understands them.
+bool progress_wanted() {
+  const char* term = std::getenv("TERM");
+  return isatty(STDOUT_FILENO) == 1 && term != nullptr && *term != '\0' && std::strcmp(term, "dumb") != 0;
+}
+
+// Flushes and closes standard output; a lost report is a failure, said once.
+int finish_output(int status) {
+  errno = 0;
+  std::cout.flush();
+  int flush_error = errno;
+  const bool flushed = std::fflush(stdout) == 0 && std::ferror(stdout) == 0 && std::cout.good();
+  if (flush_error == 0) flush_error = errno;
+  errno = 0;
+  const bool closed = std::fclose(stdout) == 0;
+  if (flushed && closed) return status;
+  const int error = flush_error != 0 ? flush_error : (errno != 0 ? errno : EIO);
+  std::cerr << "gatcheck: cannot write to standard output: " << std::strerror(error) << "\n";
+  return status == 0 ? exit_failed : status;
+}
+
+std::string listing() {
+  std::string out;
+  for (const gatcheck::CheckDescription& check : gatcheck::check_table()) {
+    std::string id = check.id;
+    id.resize(std::max<std::size_t>(id.size() + 1, 32), ' ');
+    out += id + check.summary + "\n";
+  }
+  return out;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
+  const Clock::time_point started = Clock::now();
   std::vector<std::string> arg_text = with_orb_defaults(argc, argv);
   std::vector<char*> args;
   for (std::string& a : arg_text) args.push_back(a.data());
@@ -66,59 +116,72 @@ int main(int argc, char** argv) {
   try {
     orb = CORBA::ORB_init(count, args.data(), nullptr, std::cout, std::clog, std::cerr);
     options = gatcheck::parse_check_options(count, args.data());
+    options.orb_options = orb_words(argc, argv);
   } catch (const CORBA_Exception& e) {
     std::cerr << "gatcheck: " << e << "\n";
     return exit_bad_command_line;
   } catch (const gatcheck::UsageError& e) {
-    std::cerr << "gatcheck: " << e.what() << "\n";
+    std::cerr << "gatcheck: " << safetext::line(e.what()) << "\n";
     return exit_bad_command_line;
   }
   if (options.help) {
     std::cout << gatcheck::usage_text();
-    return 0;
+    return finish_output(0);
+  }
+  if (options.version) {
+    std::cout << buildinfo::version_line("gatcheck") << "\n";
+    return finish_output(0);
+  }
+  if (options.list) {
+    std::cout << listing();
+    return finish_output(0);
+  }
+  const std::vector<const gatcheck::CheckDescription*> checks = gatcheck::select_checks(options.only);
+  if (checks.empty()) {
+    std::cerr << "gatcheck: --only: '" << safetext::line(options.only) << "' matches no check (see --list)\n";
+    return exit_bad_command_line;
   }
 
   Reached reached;
   try {
-    reached = reach_component(*orb, options);
+    const long budget_left =
+        options.budget_ms - std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - started).count();
+    reached = reach_component(*orb, options, std::max(1L, std::min(options.call_timeout_ms, budget_left)));
   } catch (const CORBA_Exception& e) {
     std::cerr << "gatcheck: cannot reach the component: " << e << "\n";
     return exit_unreachable;
   } catch (const std::exception& e) {
-    std::cerr << "gatcheck: cannot reach the component: " << e.what() << "\n";
+    std::cerr << "gatcheck: cannot reach the component: " << safetext::line(e.what()) << "\n";
     return exit_unreachable;
   }
 
-  const auto start = std::chrono::steady_clock::now();
-  gatcheck::Session session(options, std::move(reached.component), reached.reference_text);
+  gatcheck::Session session(options, std::move(reached.component), reached.reference_text, started);
   gatcheck::RunSummary summary;
   try {
     ICapeUtilityIdentification* id = session.component();
-    summary.component = session.call("GetComponentName", "", [&] { return id->GetComponentName(); }) + " " +
-                        session.call("GetVersionNumber", "", [&] { return id->GetVersionNumber(); });
+    summary.component = safetext::line(session.call("GetComponentName", "", [&] { return id->GetComponentName(); })) +
+                        " " + safetext::line(session.call("GetVersionNumber", "", [&] { return id->GetVersionNumber(); }));
   } catch (const CORBA_Exception& e) {
     summary.component = "(no name: " + gatcheck::exception_text(e) + ")";
   } catch (const std::exception& e) {
-    summary.component = std::string("(no name: ") + e.what() + ")";
+    summary.component = "(no name: " + safetext::line(e.what()) + ")";
   }
 
-  gatcheck::ProgressBar progress(isatty(STDOUT_FILENO) == 1, std::cout);
+  gatcheck::ProgressBar progress(progress_wanted(), std::cout);
   session.set_heartbeat([&](std::size_t calls) { progress.refresh(calls, session.seconds_left()); });
   const std::vector<gatcheck::CheckResult> results = gatcheck::run_checks(
-      session, gatcheck::select_checks(options.only),
-      [&](std::size_t index, std::size_t total, const gatcheck::CheckDescription* check) {
+      session, checks, [&](std::size_t index, std::size_t total, const gatcheck::CheckDescription* check) {
         progress.update(index, total, check, session.seconds_left());
       });
-  summary.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  summary.seconds = std::chrono::duration<double>(Clock::now() - started).count();
 
   gatcheck::write_report(std::cout, session, summary, results);
-  int status = gatcheck::exit_status_of(results);
+  int status = gatcheck::exit_status_of(results, options.strict);
   try {
     gatcheck::write_outputs(options, session, summary, results);
   } catch (const std::exception& e) {
-    std::cerr << "gatcheck: " << e.what() << "\n";
-    status = 1;
+    std::cerr << "gatcheck: " << safetext::line(e.what()) << "\n";
+    status = exit_failed;
   }
-  std::cout.flush();
-  return status;
+  return finish_output(status);
 }

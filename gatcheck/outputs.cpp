@@ -1,9 +1,12 @@
 #include "gatcheck/outputs.h"
 
 #include <spawn.h>
+#include <unistd.h>
 #include <sys/wait.h>
 
 #include <cstdio>
+#include <cstring>
+#include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -11,48 +14,33 @@
 #include <set>
 #include <sstream>
 
+#include "gatcheck/html_page.h"
+#include "safetext/safe_text.h"
+
 extern char** environ;
 
 namespace gatcheck {
 namespace {
 
-std::string json_string(const std::string& text) {
-  std::string out = "\"";
-  for (unsigned char c : text) {
-    switch (c) {
-      case '"': out += "\\\""; break;
-      case '\\': out += "\\\\"; break;
-      case '\n': out += "\\n"; break;
-      case '\t': out += "\\t"; break;
-      case '\r': out += "\\r"; break;
-      default:
-        if (c < 0x20) {
-          char buffer[8];
-          std::snprintf(buffer, sizeof buffer, "\\u%04x", c);
-          out += buffer;
-        } else {
-          out += static_cast<char>(c);
-        }
-    }
-  }
-  return out + "\"";
+// Our own texts hold outside parts already escaped and bounded (remote_values.h);
+// the files escape once more only what JSON and XML need, and bound each text.
+constexpr std::size_t text_limit = 64 * 1024;
+
+std::string json_string(const std::string& text) { return safetext::json_string(text, text_limit); }
+std::string xml_text(const std::string& text) { return safetext::xml_text(text, text_limit); }
+
+// Seconds as a plain decimal, as JUnit readers expect ("0.004", never "4e-03").
+std::string decimal(double seconds) {
+  char buffer[32];
+  std::snprintf(buffer, sizeof buffer, "%.3f", seconds);
+  return buffer;
 }
 
-std::string xml_text(const std::string& text) {
-  std::string out;
-  for (unsigned char c : text) {
-    switch (c) {
-      case '&': out += "&amp;"; break;
-      case '<': out += "&lt;"; break;
-      case '>': out += "&gt;"; break;
-      case '"': out += "&quot;"; break;
-      default:
-        // XML 1.0 allows no other control characters.
-        if (c < 0x20 && c != '\n' && c != '\t') out += ' ';
-        else out += static_cast<char>(c);
-    }
-  }
-  return out;
+std::vector<std::string> rerun_with_program(const CheckOptions& options, const CheckResult& r) {
+  if (r.verdict != Verdict::fail && r.verdict != Verdict::warn) return {};
+  std::vector<std::string> words = rerun_line(options, r);
+  words.insert(words.begin(), "gatcheck");
+  return words;
 }
 
 std::string finding_line(const Finding& f) {
@@ -95,13 +83,11 @@ void write_json(std::ostream& out, const Session& session, const RunSummary& sum
   out << "  \"reference\": " << json_string(session.reference_text()) << ",\n";
   out << "  \"seed\": " << o.seed << ",\n";
   out << "  \"options\": {\"cases\": " << o.cases << ", \"max_streams\": " << o.max_streams << ", \"clients\": " << o.clients
-      << ", \"call_timeout_ms\": " << o.call_timeout_ms << ", \"budget_seconds\": " << o.budget_seconds
+      << ", \"call_timeout_ms\": " << o.call_timeout_ms << ", \"budget_ms\": " << o.budget_ms
       << ", \"only\": " << json_string(o.only) << "},\n";
-  out << "  \"replay\": " << json_list({"--seed", std::to_string(o.seed), "--cases", std::to_string(o.cases),
-                                        "--max-streams", std::to_string(o.max_streams), "--clients",
-                                        std::to_string(o.clients), "--only", o.only},
-                                       json_string)
-      << ",\n";
+  std::vector<std::string> replay = {"--seed", std::to_string(o.seed), "--only", o.only};
+  for (const std::vector<std::string>& option : rerun_options(o)) replay.insert(replay.end(), option.begin(), option.end());
+  out << "  \"replay\": " << json_list(replay, json_string) << ",\n";
   out << "  \"seconds\": " << summary.seconds << ",\n  \"checks\": [\n";
   for (std::size_t i = 0; i < results.size(); ++i) {
     const CheckResult& r = results[i];
@@ -112,9 +98,12 @@ void write_json(std::ostream& out, const Session& session, const RunSummary& sum
       const Finding& f = r.findings[k];
       out << (k > 0 ? ", " : "") << "{\"verdict\": " << json_string(verdict_name(f.verdict))
           << ", \"operation\": " << json_string(f.operation) << ", \"inputs\": " << json_string(f.inputs)
-          << ", \"what\": " << json_string(f.what) << "}";
+          << ", \"what\": " << json_string(f.what) << ", \"steps\": " << json_list(f.steps, json_string)
+          << ", \"more_cases\": " << json_list(f.more_cases, json_string) << "}";
     }
-    out << "], \"notes\": " << json_list(r.notes, json_string) << "}" << (i + 1 < results.size() ? "," : "") << "\n";
+    out << "], \"notes\": " << json_list(r.notes, json_string) << ", \"oracle\": " << json_string(r.oracle)
+        << ", \"rerun\": " << json_list(rerun_with_program(o, r), json_string) << "}" << (i + 1 < results.size() ? "," : "")
+        << "\n";
   }
   out << "  ],\n  \"calls\": [\n";
   const std::vector<CallRecord> calls = session.journal().records();
@@ -128,34 +117,55 @@ void write_json(std::ostream& out, const Session& session, const RunSummary& sum
   out << "  ]\n}\n";
 }
 
-void write_junit(std::ostream& out, const RunSummary& summary, const std::vector<CheckResult>& results) {
-  std::map<Verdict, int> counts;
+void write_junit(std::ostream& out, const CheckOptions& options, const RunSummary& summary,
+                 const std::vector<CheckResult>& results) {
+  // A WARN is what CI shows as skipped, or, with --strict, as a failure.
+  auto failed = [&](const CheckResult& r) { return r.verdict == Verdict::fail || (options.strict && r.verdict == Verdict::warn); };
+  auto skipped = [&](const CheckResult& r) { return r.verdict == Verdict::skip || (!options.strict && r.verdict == Verdict::warn); };
+  int failures = 0;
+  int skips = 0;
   double seconds = 0;
   for (const CheckResult& r : results) {
-    ++counts[r.verdict];
+    failures += failed(r) ? 1 : 0;
+    skips += skipped(r) ? 1 : 0;
     seconds += r.seconds;
   }
+  char host[256] = "localhost";
+  if (gethostname(host, sizeof host - 1) != 0) std::strcpy(host, "localhost");
+  host[sizeof host - 1] = '\0';
+  char stamp[32] = "";
+  const std::time_t now = std::time(nullptr);
+  std::tm utc{};
+  gmtime_r(&now, &utc);
+  std::strftime(stamp, sizeof stamp, "%Y-%m-%dT%H:%M:%S", &utc);
   out << "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n";
-  out << "<testsuites name=\"gatcheck\" tests=\"" << results.size() << "\" failures=\"" << counts[Verdict::fail] << "\">\n";
+  out << "<testsuites name=\"gatcheck\" tests=\"" << results.size() << "\" failures=\"" << failures << "\" skipped=\""
+      << skips << "\" errors=\"0\" time=\"" << decimal(seconds) << "\">\n";
   out << "  <testsuite name=\"gatcheck " << xml_text(summary.component) << "\" tests=\"" << results.size()
-      << "\" failures=\"" << counts[Verdict::fail] << "\" skipped=\"" << counts[Verdict::skip] << "\" errors=\"0\" time=\""
-      << seconds << "\">\n";
+      << "\" failures=\"" << failures << "\" skipped=\"" << skips << "\" errors=\"0\" time=\"" << decimal(seconds)
+      << "\" timestamp=\"" << stamp << "\" hostname=\"" << xml_text(host) << "\">\n";
   for (const CheckResult& r : results) {
     out << "    <testcase classname=\"gatcheck." << xml_text(r.area) << "\" name=\"" << xml_text(r.id) << "\" time=\""
-        << r.seconds << "\"";
+        << decimal(r.seconds) << "\"";
     std::string details;
-    for (const Finding& f : r.findings) details += finding_line(f) + "\n";
+    for (const Finding& f : r.findings) {
+      details += finding_line(f) + "\n";
+      for (const std::string& step : f.steps) details += "  " + step + "\n";
+    }
     for (const std::string& note : r.notes) details += "note: " + note + "\n";
+    if (!r.oracle.empty()) details += "judged by " + r.oracle + "\n";
     const std::string first = r.findings.empty() ? "" : finding_line(r.findings.front());
     if (r.verdict == Verdict::pass && details.empty()) {
       out << "/>\n";
       continue;
     }
     out << ">\n";
-    if (r.verdict == Verdict::fail) {
-      out << "      <failure message=\"" << xml_text(first) << "\">" << xml_text(details) << "</failure>\n";
-    } else if (r.verdict == Verdict::skip) {
-      out << "      <skipped message=\"" << xml_text(first) << "\"/>\n";
+    if (failed(r)) {
+      out << "      <failure type=\"" << verdict_name(r.verdict) << "\" message=\"" << xml_text(first) << "\">"
+          << xml_text(details) << "</failure>\n";
+    } else if (skipped(r)) {
+      out << "      <skipped message=\"" << xml_text(std::string(verdict_name(r.verdict)) + ": " + first) << "\"/>\n";
+      out << "      <system-out>" << xml_text(details) << "</system-out>\n";
     } else {
       out << "      <system-out>" << xml_text(details) << "</system-out>\n";
     }
@@ -166,10 +176,11 @@ void write_junit(std::ostream& out, const RunSummary& summary, const std::vector
 
 std::string picture_dot(const CasePicture& picture, const std::string& title) {
   std::ostringstream dot;
-  dot << "digraph gatcheck {\n  label=" << json_string(title) << ";\n  labelloc=t;\n  node [shape=circle];\n";
+  const std::string legend = "dashed: torn by the component, bold: not-torn property, [torn]: torn property; red: what is wrong";
+  dot << "digraph gatcheck {\n  label=" << json_string(title + "\n" + legend) << ";\n  labelloc=t;\n  node [shape=circle];\n";
   std::set<std::int32_t> units;
-  for (const gat::Stream& s : picture.flowsheet.streams) units.insert({s.from, s.to});
-  auto node = [](std::int32_t unit) { return unit == gat::outside_unit ? std::string("outside") : "u" + std::to_string(unit); };
+  for (const Stream& s : picture.flowsheet.streams) units.insert({s.from, s.to});
+  auto node = [](std::int32_t unit) { return unit == outside_unit ? std::string("outside") : "u" + std::to_string(unit); };
   std::set<std::int32_t> clustered;
   for (std::size_t p = 0; p < picture.partitions.size(); ++p) {
     dot << "  subgraph cluster_" << p + 1 << " {\n    label=\"partition " << p + 1 << "\";\n    style=rounded;\n";
@@ -180,14 +191,16 @@ std::string picture_dot(const CasePicture& picture, const std::string& title) {
     dot << "  }\n";
   }
   for (std::int32_t unit : units) {
-    dot << "  " << node(unit) << " [label=" << json_string(unit == gat::outside_unit ? "outside" : std::to_string(unit));
-    if (unit == gat::outside_unit) dot << ", shape=box";
+    dot << "  " << node(unit) << " [label=" << json_string(unit == outside_unit ? "outside" : std::to_string(unit));
+    if (unit == outside_unit) dot << ", shape=box";
     if (picture.red_units.count(unit) != 0) dot << ", color=red, fontcolor=red, style=filled, fillcolor=\"#ffdddd\"";
     dot << "];\n";
   }
-  for (const gat::Stream& s : picture.flowsheet.streams) {
-    dot << "  " << node(s.from) << " -> " << node(s.to) << " [label=\"" << s.id << " (" << s.weight << ")\"";
-    if (picture.torn.count(s.id) != 0) dot << ", style=dashed";
+  for (const Stream& s : picture.flowsheet.streams) {
+    dot << "  " << node(s.from) << " -> " << node(s.to) << " [label=\"" << s.id << " (" << s.weight << ")"
+        << (s.torn ? " [torn]" : "") << "\"";
+    if (picture.torn.count(s.id) != 0) dot << ", style=" << (s.not_torn ? "\"dashed,bold\"" : "dashed");
+    else if (s.not_torn) dot << ", style=bold";
     if (picture.red_streams.count(s.id) != 0) dot << ", color=red, fontcolor=red, penwidth=2";
     dot << "];\n";
   }
@@ -213,6 +226,29 @@ std::vector<std::string> write_pictures(const std::string& dir, const std::vecto
   return written;
 }
 
+std::optional<std::string> svg_of(const std::string& dot_text) {
+  char pattern[] = "/tmp/gatcheck-picture-XXXXXX";
+  const int fd = mkstemp(pattern);
+  if (fd < 0) return std::nullopt;
+  close(fd);
+  const std::string dot_file = std::string(pattern);
+  const std::string svg_file = dot_file + ".svg";
+  std::optional<std::string> svg;
+  try {
+    write_file(dot_file, dot_text);
+    if (render_svg(dot_file, svg_file)) {
+      std::ifstream in(svg_file, std::ios::binary);
+      std::ostringstream text;
+      text << in.rdbuf();
+      svg = text.str();
+    }
+  } catch (const std::runtime_error&) {
+  }
+  std::remove(dot_file.c_str());
+  std::remove(svg_file.c_str());
+  return svg;
+}
+
 void write_outputs(const CheckOptions& options, const Session& session, const RunSummary& summary,
                    const std::vector<CheckResult>& results) {
   if (options.json_file) {
@@ -222,10 +258,15 @@ void write_outputs(const CheckOptions& options, const Session& session, const Ru
   }
   if (options.junit_file) {
     std::ostringstream text;
-    write_junit(text, summary, results);
+    write_junit(text, options, summary, results);
     write_file(*options.junit_file, text.str());
   }
   if (options.pictures_dir) write_pictures(*options.pictures_dir, results);
+  if (options.html_file) {
+    std::ostringstream text;
+    write_html(text, session, summary, results);
+    write_file(*options.html_file, text.str());
+  }
 }
 
 }  // namespace gatcheck

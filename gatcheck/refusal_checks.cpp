@@ -2,6 +2,8 @@
 // nil arguments, results asked for before Perform and partitions that do not exist.
 #include "gatcheck/checks.h"
 
+#include <algorithm>
+
 #include "gatcheck/refusal.h"
 #include "gatcheck/remote_flowsheet.h"
 
@@ -10,6 +12,7 @@ namespace {
 
 constexpr CORBA_Long unknown_stream = 987654321;
 const char* const on_test_flowsheet = "the test flowsheet";
+const char* const too_early = "CapeBAD_INV_ORDER";
 
 }  // namespace
 
@@ -32,6 +35,11 @@ void check_unknown_stream(CheckContext& c) {
   expect_refusal(c, "RemoveStream", args, on_test_flowsheet, [&] { g->RemoveStream(id); });
   expect_refusal(c, "AddStreamWeight", arguments_text(id, 1.0), on_test_flowsheet, [&] { g->AddStreamWeight(id, 1.0); });
   expect_refusal(c, "AddTornProperty", arguments_text(id, true), on_test_flowsheet, [&] { g->AddTornProperty(id, 1); });
+  // Whatever was refused or accepted, no stream came of it.
+  std::vector<std::int32_t> ids = s.call("GetSetOfStream", "", [&] { return g->GetSetOfStream(); });
+  std::sort(ids.begin(), ids.end());
+  c.expect(ids == std::vector<std::int32_t>{1, 2, 3, 4, 5, 6, 7, 8, 9}, "GetSetOfStream()", on_test_flowsheet,
+           "answers " + value_text(ids) + " after the calls on the unknown stream " + std::to_string(id));
 }
 
 void check_duplicate_stream(CheckContext& c) {
@@ -39,17 +47,31 @@ void check_duplicate_stream(CheckContext& c) {
   Workbench bench(s);
   RemoteFlowsheet f(s, bench.flowsheets(), test_flowsheet());
   ICapeNumericProcessGraph* g = f.graph();
-  expect_refusal(c, "AddStream", arguments_text(1, 4, 6), on_test_flowsheet + std::string(", which holds stream 1"),
-                 [&] { g->AddStream(1, 4, 6); });
-  // Whatever the answer, stream 1 must still be the stream first added.
+  const std::string inputs = on_test_flowsheet + std::string(", which holds stream 1 (1 -> 2)");
+  bool refused = false;
+  expect_refusal(c, "AddStream", arguments_text(1, 4, 6), inputs, [&] {
+    try {
+      g->AddStream(1, 4, 6);
+    } catch (const CORBA_Exception&) {
+      refused = true;
+      throw;
+    }
+  });
+  // Whatever the answer, stream 1 must still be the stream first added; a refused
+  // call must have changed nothing.
   CORBA_Long from = 0;
   CORBA_Long to = 0;
   s.call("GetStreamConnection", arguments_text(1), [&] { g->GetStreamConnection(1, from, to); });
-  if (from == 4 && to == 6) {
+  const std::int32_t count = s.call("GetStreamCount", "", [&] { return g->GetStreamCount(); });
+  if (refused && (from != 1 || to != 2 || count != 9)) {
+    c.fail("GetStreamConnection(1), GetStreamCount()", inputs,
+           "answer " + std::to_string(from) + " -> " + std::to_string(to) + " and " + std::to_string(count) +
+               " streams after the duplicate AddStream(1, 4, 6) was refused: the refused call was half done");
+  } else if (from == 4 && to == 6) {
     c.warn("GetStreamConnection(1)", on_test_flowsheet, "a second AddStream(1, 4, 6) replaced stream 1 (1 -> 2)");
   } else {
     c.expect(from == 1 && to == 2, "GetStreamConnection(1)", on_test_flowsheet,
-             "answers " + std::to_string(from) + " -> " + std::to_string(to) + " after a refused duplicate AddStream");
+             "answers " + std::to_string(from) + " -> " + std::to_string(to) + " after a duplicate AddStream");
   }
 }
 
@@ -113,11 +135,11 @@ void check_results_before_perform(CheckContext& c) {
     const std::string inputs = std::string("a fresh ") + analysis_kind_name(kind) + " analysis";
     if (kind == AnalysisKind::partitioning) {
       Ref<ICapeNumericPartitioning> view(ICapeNumericPartitioning::_narrow(object));
-      expect_refusal(c, "GetPartitionCount", "", inputs, [&] { return view->GetPartitionCount(); });
-      expect_refusal(c, "GetUnitsInPartition", "1", inputs, [&] { return view->GetUnitsInPartition(1); });
+      expect_refusal(c, "GetPartitionCount", "", inputs, [&] { return view->GetPartitionCount(); }, too_early);
+      expect_refusal(c, "GetUnitsInPartition", "1", inputs, [&] { return view->GetUnitsInPartition(1); }, too_early);
     } else {
       Ref<ICapeNumericTearing> view(ICapeNumericTearing::_narrow(object));
-      expect_refusal(c, "GetTornStreams", "", inputs, [&] { return view->GetTornStreams(); });
+      expect_refusal(c, "GetTornStreams", "", inputs, [&] { return view->GetTornStreams(); }, too_early);
     }
     destroy_quietly(s, analysis.get());
   }

@@ -53,6 +53,10 @@ Ref<ICapeNumericProcessGraph> create_process_graph(Session& session, ICapeNumeri
 // Sends the case's streams and properties to `graph`.
 void load_case(Session& session, ICapeNumericProcessGraph* graph, const FlowsheetCase& flowsheet);
 
+// The streams of a graph the component made, as GetSetOfStream and
+// GetStreamConnection give them (ids and ends only).
+Streams read_graph(Session& session, ICapeNumericProcessGraph* graph);
+
 // Destroy on any object, errors ignored (recorded in the journal). The thread's
 // latest call stays what it was, so a failure being cleaned up after still names
 // the call that failed.

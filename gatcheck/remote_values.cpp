@@ -3,6 +3,8 @@
 #include <charconv>
 #include <sstream>
 
+#include "safetext/safe_text.h"
+
 namespace gatcheck {
 
 std::string taken(char* adopted) {
@@ -59,18 +61,7 @@ std::string value_text(double value) {
   return std::string(buffer, result.ptr);
 }
 
-std::string value_text(const std::string& value) {
-  std::string out = "\"";
-  for (char c : value) {
-    if (c == '"' || c == '\\') out += '\\';
-    if (static_cast<unsigned char>(c) < 0x20) {
-      out += ' ';
-      continue;
-    }
-    out += c;
-  }
-  return out + "\"";
-}
+std::string value_text(const std::string& value) { return "\"" + safetext::line(value) + "\""; }
 
 std::string value_text(const std::vector<std::int32_t>& values) {
   constexpr std::size_t shown = 24;
@@ -92,7 +83,7 @@ std::string value_text(const std::vector<ParameterInfo>& parameters) {
   std::string out = "[";
   for (std::size_t i = 0; i < parameters.size(); ++i) {
     if (i > 0) out += ", ";
-    out += parameters[i].name + "=" + value_text(parameters[i].values[0]);
+    out += safetext::line(parameters[i].name) + "=" + value_text(parameters[i].values[0]);
   }
   return out + "]";
 }
@@ -102,7 +93,7 @@ std::string exception_text(const CORBA_Exception& e) {
     const char* description = cape->description;
     const char* method = cape->methodName;
     return std::string(e._name()) + " (minus " + std::to_string(cape->minus) + ", method " +
-           (method != nullptr ? method : "") + "): " + (description != nullptr ? description : "");
+           safetext::line(method != nullptr ? method : "") + "): " + safetext::line(description != nullptr ? description : "");
   }
   std::ostringstream text;
   text << e;

@@ -47,7 +47,10 @@ std::string value_text(bool value);
 std::string value_text(std::int32_t value);
 std::string value_text(std::uint32_t value);
 std::string value_text(double value);  // shortest form that reads back the same
-std::string value_text(const std::string& value);  // quoted
+// A string from the component, quoted, as one safe line (safetext::line: control
+// bytes escaped, cut beyond its bound). Every outside string reaches the report
+// through this or exception_text, so no component can print a line of its own.
+std::string value_text(const std::string& value);
 std::string value_text(const std::vector<std::int32_t>& values);  // [1, 2, 3], long ones cut
 std::string value_text(const ReportLine& line);
 std::string value_text(const std::vector<ParameterInfo>& parameters);
@@ -56,8 +59,9 @@ std::string value_text(const Ref<X>& reference) {
   return reference ? "a reference" : "nil";
 }
 
-// A CORBA exception on one line: a system exception as the ORB prints it, a CAPE
-// exception as its name and members.
+// A CORBA exception on one line: a system exception as the ORB prints it (its
+// outside parts already escaped), a CAPE exception as its name and its members
+// through safetext::line.
 std::string exception_text(const CORBA_Exception& e);
 
 }  // namespace gatcheck

@@ -5,10 +5,29 @@
 #include <map>
 #include <ostream>
 
+#include <cctype>
+#include <cstring>
+
 #include "gatcheck/check_table.h"
+#include "safetext/safe_text.h"
 
 namespace gatcheck {
 namespace {
+
+// The longest line of the report; a finding's whole text is in --json.
+constexpr std::size_t line_limit = 4096;
+
+// A word as a POSIX shell reads it back: quoted when it holds anything but
+// plain characters.
+std::string shell_word(const std::string& word) {
+  const bool plain = !word.empty() && std::all_of(word.begin(), word.end(), [](char c) {
+    return std::isalnum(static_cast<unsigned char>(c)) != 0 || std::strchr("-_.,:/=@%+*?", c) != nullptr;
+  });
+  if (plain && word.find_first_of("*?") == std::string::npos) return word;
+  std::string out = "'";
+  for (char c : word) out += c == '\'' ? std::string("'\\''") : std::string(1, c);
+  return out + "'";
+}
 
 std::string padded(const std::string& text, std::size_t width) {
   return text.size() >= width ? text + " " : text + std::string(width - text.size(), ' ');
@@ -24,18 +43,18 @@ std::string microseconds_text(double us) {
 void write_check(std::ostream& out, const Session& session, const CheckResult& r) {
   out << padded(verdict_name(r.verdict), 5) << r.id << "\n";
   for (const Finding& f : r.findings) {
-    out << "       " << verdict_name(f.verdict) << " " << f.operation;
-    if (!f.inputs.empty()) out << " on " << f.inputs;
-    out << ": " << f.what << "\n";
+    std::string text = std::string(verdict_name(f.verdict)) + " " + f.operation;
+    if (!f.inputs.empty()) text += " on " + f.inputs;
+    out << "       " << report_line(text + ": " + f.what) << "\n";
+    for (const std::string& step : f.steps) out << "         " << report_line(step) << "\n";
   }
   if (r.more_findings > 0) out << "       and " << r.more_findings << " more findings like these\n";
-  for (const std::string& note : r.notes) out << "       note: " << note << "\n";
+  for (const std::string& note : r.notes) out << "       note: " << report_line(note) << "\n";
+  if (!r.oracle.empty() && r.verdict != Verdict::pass && r.verdict != Verdict::skip) out << "       judged by " << r.oracle << "\n";
   if (r.verdict == Verdict::fail || r.verdict == Verdict::warn) {
-    // A generated case reruns alone: its own seed is case 0 of a run with that seed.
-    const auto with_case = std::find_if(r.findings.begin(), r.findings.end(), [](const Finding& f) { return f.case_seed != 0; });
-    out << "       rerun: gatcheck --only " << r.id << " --seed "
-        << (with_case != r.findings.end() ? with_case->case_seed : session.options().seed) << " --cases "
-        << (with_case != r.findings.end() ? 1 : session.options().cases) << "\n";
+    std::string line = "gatcheck";
+    for (const std::string& word : rerun_line(session.options(), r)) line += " " + shell_word(word);
+    out << "       rerun: " << report_line(line) << "\n";
   }
 }
 
@@ -44,10 +63,9 @@ void write_check(std::ostream& out, const Session& session, const CheckResult& r
 void write_report(std::ostream& out, const Session& session, const RunSummary& summary,
                   const std::vector<CheckResult>& results) {
   const CheckOptions& o = session.options();
-  out << "gatcheck: " << summary.component << " at " << session.reference_text().substr(0, 60)
-      << (session.reference_text().size() > 60 ? "..." : "") << "\n";
+  out << "gatcheck: " << summary.component << " at " << safetext::line(session.reference_text(), 60) << "\n";
   out << "seed " << o.seed << ", " << o.cases << " cases, max streams " << o.max_streams << ", " << o.clients
-      << " clients, call timeout " << o.call_timeout_ms << " ms, budget " << o.budget_seconds << " s\n";
+      << " clients, call timeout " << duration_text(o.call_timeout_ms) << ", budget " << duration_text(o.budget_ms) << "\n";
 
   for (const std::string& area : check_areas()) {
     bool heading = false;
@@ -85,12 +103,38 @@ void write_report(std::ostream& out, const Session& session, const RunSummary& s
     out << padded(operation, 36) << line << "\n";
   }
   std::snprintf(line, sizeof line, "%.1f", summary.seconds);
-  out << "\n" << (exit_status_of(results) == 0 ? "no check failed" : "some checks failed") << "; " << results.size()
+  out << "\n" << (exit_status_of(results, o.strict) == 0 ? "no check failed" : "some checks failed") << "; " << results.size()
       << " checks, " << session.journal().size() << " calls in " << line << " s\n";
 }
 
-int exit_status_of(const std::vector<CheckResult>& results) {
-  return std::any_of(results.begin(), results.end(), [](const CheckResult& r) { return r.verdict == Verdict::fail; }) ? 1 : 0;
+int exit_status_of(const std::vector<CheckResult>& results, bool strict) {
+  return std::any_of(results.begin(), results.end(),
+                     [&](const CheckResult& r) { return r.verdict == Verdict::fail || (strict && r.verdict == Verdict::warn); })
+             ? 1
+             : 0;
 }
+
+std::vector<std::string> rerun_line(const CheckOptions& options, const CheckResult& result) {
+  std::vector<std::string> words = {"--only", result.id};
+  const auto with_case = std::find_if(result.findings.begin(), result.findings.end(),
+                                      [](const Finding& f) { return f.verdict != Verdict::pass && (!f.rerun.empty() || f.case_seed != 0); });
+  std::vector<std::string> own;
+  if (with_case == result.findings.end()) {
+    own = {"--seed", std::to_string(options.seed)};
+  } else if (!with_case->rerun.empty()) {
+    own = with_case->rerun;
+  } else {
+    // A generated case reruns alone: its own seed is case 0 of a run with that seed.
+    own = {"--seed", std::to_string(with_case->case_seed), "--cases", "1"};
+  }
+  words.insert(words.end(), own.begin(), own.end());
+  // Every other option that changes what is run, unless the finding's own words set it.
+  for (const std::vector<std::string>& option : rerun_options(options)) {
+    if (std::find(own.begin(), own.end(), option.front()) == own.end()) words.insert(words.end(), option.begin(), option.end());
+  }
+  return words;
+}
+
+std::string report_line(const std::string& text) { return safetext::bounded(text, line_limit); }
 
 }  // namespace gatcheck

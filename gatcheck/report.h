@@ -21,7 +21,14 @@ struct RunSummary {
 void write_report(std::ostream& out, const Session& session, const RunSummary& summary,
                   const std::vector<CheckResult>& results);
 
-// 0 nothing failed, 1 a check failed.
-int exit_status_of(const std::vector<CheckResult>& results);
+// 0 nothing failed, 1 a check failed (or, when `strict`, warned).
+int exit_status_of(const std::vector<CheckResult>& results, bool strict = false);
+
+// The words after "gatcheck" that rerun a check's first finding that names a
+// case alone, with every option that changes what is run.
+std::vector<std::string> rerun_line(const CheckOptions& options, const CheckResult& result);
+
+// A line of the report, cut to a bound (the JSON file has the whole text).
+std::string report_line(const std::string& text);
 
 }  // namespace gatcheck

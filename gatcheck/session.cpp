@@ -15,11 +15,12 @@ bool transport_lost(const CORBA_Exception& e) {
 
 }  // namespace
 
-Session::Session(CheckOptions options, Ref<ICapeNumericGATComponent> component, std::string reference_text)
+Session::Session(CheckOptions options, Ref<ICapeNumericGATComponent> component, std::string reference_text,
+                 std::chrono::steady_clock::time_point started)
     : options_(std::move(options)),
       component_(std::move(component)),
       reference_text_(std::move(reference_text)),
-      deadline_(std::chrono::steady_clock::now() + std::chrono::seconds(options_.budget_seconds)) {}
+      deadline_(started + std::chrono::milliseconds(options_.budget_ms)) {}
 
 void Session::set_current_check(const std::string& id) { current_check = id; }
 
@@ -43,8 +44,8 @@ std::string Session::lost_reason() const {
 void Session::before_call(const std::string& operation) const {
   if (lost_) throw ComponentLost("not called: the component is gone (" + lost_reason() + ")");
   if (budget_used_up()) {
-    throw BudgetExhausted(operation + " not called: the run's budget of " + std::to_string(options_.budget_seconds) +
-                          " s is used up");
+    throw BudgetExhausted(operation + " not called: the run's budget of " + duration_text(options_.budget_ms) +
+                          " is used up");
   }
 }
 

@@ -39,7 +39,10 @@ class ComponentLost : public std::runtime_error {
 
 class Session {
  public:
-  Session(CheckOptions options, Ref<ICapeNumericGATComponent> component, std::string reference_text);
+  // The budget counts from `started`, the start of the run, so reaching the
+  // component is inside it.
+  Session(CheckOptions options, Ref<ICapeNumericGATComponent> component, std::string reference_text,
+          std::chrono::steady_clock::time_point started = std::chrono::steady_clock::now());
 
   const CheckOptions& options() const { return options_; }
   ICapeNumericGATComponent* component() const { return component_.get(); }

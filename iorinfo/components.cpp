@@ -1,14 +1,20 @@
 #include "iorinfo/components.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <string>
 
 #include "orb/wire/encapsulation.h"
 #include "orb/wire/exceptions.h"
+#include "orb/wire/limits.h"
 #include "orb/wire/ssl_component.h"
 
 namespace iorinfo {
 namespace {
+
+// A code set component lists what it converts to in a few ids; a longer list is shown
+// this far, with the count of the rest.
+constexpr std::size_t max_conversions_shown = 64;
 
 // A registered number (a tag, a code set id) and its standard name.
 struct Named {
@@ -92,7 +98,10 @@ void decode_body(const orb::TaggedComponent& component, Node& out) {
         Node& part = out.add(label, Node::object());
         part.add("native", code_set(sets.native_code_set));
         Node& conversions = part.add("conversions", Node::list("code set"));
-        for (const CORBA_ULong id : sets.conversion_code_sets) conversions.append(code_set(id));
+        const std::vector<CORBA_ULong>& ids = sets.conversion_code_sets;
+        const std::size_t shown = std::min(ids.size(), max_conversions_shown);
+        for (std::size_t i = 0; i < shown; ++i) conversions.append(code_set(ids[i]));
+        if (shown < ids.size()) part.add("conversions not shown", Node::number(ids.size() - shown));
       };
       add_sets("char", info.for_char);
       add_sets("wchar", info.for_wchar);
@@ -168,6 +177,12 @@ Node describe_component_list(const std::vector<unsigned char>& profile_body) {
     throw CORBA_MARSHAL(std::to_string(count) + " components announced at offset " +
                         std::to_string(in.position() - 4) + " cannot fit in the " +
                         std::to_string(in.remaining()) + " bytes that remain");
+  }
+  // The ORB's own bound for the components of an IIOP profile holds here as well.
+  const std::size_t most = orb::default_limits().max_components;
+  if (count > most) {
+    throw CORBA_IMP_LIMIT(std::to_string(count) + " tagged components, more than the " + std::to_string(most) +
+                          " one profile may have");
   }
   for (CORBA_ULong i = 0; i < count; ++i) {
     orb::TaggedComponent component;

@@ -1,39 +1,84 @@
-// iorinfo: what a reference text holds.
-//
-//   iorinfo [--json] REFERENCE...   each argument one reference
-//   iorinfo [--json] -              references from standard input, white space between
-//
-// Prints, for each reference, the type id and every profile (for IIOP the version,
-// host, port, object key as text and hex, and the tagged components), or one JSON
-// array with --json. Exit status 0; 1 when a reference is bad (one message on
-// standard error names it and what is wrong, nothing on standard output); 2 for a bad
-// command line.
+// iorinfo: what a reference text holds. The help text below lists the options and
+// exit statuses; the manual page is made from it.
+#include <cerrno>
+#include <charconv>
+#include <cstdio>
+#include <cstring>
 #include <iostream>
 #include <iterator>
-#include <sstream>
 #include <string>
 #include <vector>
 
+#include "buildinfo/build_info.h"
 #include "iorinfo/describe.h"
 #include "iorinfo/render.h"
+#include "safetext/safe_text.h"
 
 namespace {
 
-const char* const usage_text =
-    "usage: iorinfo [--json] REFERENCE...\n"
-    "       iorinfo [--json] -     (references from standard input)\n"
-    "Decodes IOR:, corbaloc: and corbaname: references: type id, profiles, IIOP host, port,\n"
-    "object key and tagged components. --json prints one JSON array instead.\n";
+constexpr int exit_bad_reference = 1;
+constexpr int exit_usage = 2;
 
-// The start of a reference, safe to print, to say which one was bad.
-std::string excerpt(const std::string& reference) {
-  constexpr std::size_t shown = 40;
-  std::string text;
-  for (const char c : reference.substr(0, shown)) {
-    text += c >= 0x20 && c < 0x7f ? c : '?';
-  }
-  return reference.size() > shown ? text + "..." : text;
+const char* const help_text =
+    R"HELP(Usage: iorinfo [--json] [--field-limit BYTES] REFERENCE...
+       iorinfo [--json] [--field-limit BYTES] -
+       iorinfo --help | --version
+Decodes IOR:, corbaloc: and corbaname: references with the ORB's own parsers and
+prints, for each, the type id and every profile: for IIOP the version, host,
+port, object key (as text, other bytes as dots, and as hex) and the tagged
+components, by tag, name and length, with the bodies of TAG_ORB_TYPE,
+TAG_CODE_SETS, TAG_ALTERNATE_IIOP_ADDRESS and TAG_SSL_SEC_TRANS decoded. It
+never talks to the network.
+
+Arguments:
+  REFERENCE       a reference text; several are numbered in order
+  -               read references from standard input, white space between
+
+Options:
+  --json          print one JSON array, one object per reference, keys made
+                  from the text labels (object_key_hex); default: text
+  --field-limit BYTES
+                  print at most BYTES of each value, then "... (N bytes)"
+                  (default 4096; 0: no limit)
+  --help          print this help and exit
+  --version       print the version and the commit built from, and exit
+
+Outside text (hosts, keys, type ids, error details) is printed with control
+characters escaped (\n, \t, \xHH; a backslash as \\). A profile may hold at
+most 64 tagged components, as the ORB allows; a TAG_MULTIPLE_COMPONENTS
+profile with more is shown with an error instead of its components.
+
+Exit status:
+  0  every reference was decoded and printed
+  1  a reference is bad (one line on standard error names it and what is
+     wrong, with its offset; nothing on standard output), or standard output
+     could not be written (one line says why)
+  2  a bad command line (one line on standard error names the bad word)
+)HELP";
+
+int fail(const std::string& message, int status) {
+  std::cerr << "iorinfo: " << message << std::endl;
+  return status;
 }
+
+// Flushes and closes standard output: "" when all that was written there arrived,
+// otherwise why not.
+std::string close_standard_output() {
+  errno = 0;
+  std::cout.flush();
+  int error = std::cout ? 0 : (errno != 0 ? errno : EIO);
+  if (std::fflush(stdout) != 0 && error == 0) error = errno;
+  if (std::fclose(stdout) != 0 && error == 0) error = errno;
+  return error == 0 ? "" : std::string("cannot write to standard output: ") + std::strerror(error);
+}
+
+int print_and_close(const std::string& text) {
+  std::cout << text;
+  const std::string lost = close_standard_output();
+  return lost.empty() ? 0 : fail(lost, exit_bad_reference);
+}
+
+std::string echoed(const std::string& word) { return "'" + safetext::line(word) + "'"; }
 
 std::vector<std::string> words_of(std::istream& in) {
   return {std::istream_iterator<std::string>(in), std::istream_iterator<std::string>()};
@@ -43,6 +88,7 @@ std::vector<std::string> words_of(std::istream& in) {
 
 int main(int argc, char** argv) {
   bool json = false;
+  std::size_t limit = iorinfo::default_field_limit;
   std::vector<std::string> references;
   bool from_stdin = false;
   for (int i = 1; i < argc; ++i) {
@@ -50,13 +96,22 @@ int main(int argc, char** argv) {
     if (arg == "--json") {
       json = true;
     } else if (arg == "--help" || arg == "-h") {
-      std::cout << usage_text;
-      return 0;
+      return print_and_close(help_text);
+    } else if (arg == "--version") {
+      return print_and_close(buildinfo::version_line("iorinfo") + "\n");
+    } else if (arg == "--field-limit") {
+      if (++i == argc) return fail("--field-limit needs a value", exit_usage);
+      const std::string value = argv[i];
+      unsigned long long bytes = 0;
+      const auto [end, error] = std::from_chars(value.data(), value.data() + value.size(), bytes);
+      if (value.empty() || error != std::errc() || end != value.data() + value.size() || bytes > 0xFFFFFFFFull) {
+        return fail("--field-limit: " + echoed(value) + " is not a whole number from 0 to 4294967295", exit_usage);
+      }
+      limit = bytes == 0 ? safetext::unbounded : static_cast<std::size_t>(bytes);
     } else if (arg == "-") {
       from_stdin = true;
-    } else if (arg.rfind("--", 0) == 0) {
-      std::cerr << "iorinfo: unknown option '" << arg << "'\n" << usage_text;
-      return 2;
+    } else if (arg.rfind("-", 0) == 0) {
+      return fail("unknown option " + echoed(arg) + " (try iorinfo --help)", exit_usage);
     } else {
       references.push_back(arg);
     }
@@ -64,32 +119,27 @@ int main(int argc, char** argv) {
   if (from_stdin) {
     const std::vector<std::string> read = words_of(std::cin);
     references.insert(references.end(), read.begin(), read.end());
-    if (read.empty()) {
-      std::cerr << "iorinfo: no reference on standard input\n";
-      return 1;
-    }
+    if (read.empty()) return fail("no reference on standard input", exit_bad_reference);
   }
-  if (references.empty()) {
-    std::cerr << usage_text;
-    return 2;
-  }
+  if (references.empty()) return fail("no reference given (try iorinfo --help)", exit_usage);
 
-  iorinfo::Node reports = iorinfo::Node::list("reference");
+  // Every reference is read once to find a bad one before anything is printed, then
+  // again to print it: what a reference says is never held for more than one, however
+  // many there are.
   for (std::size_t i = 0; i < references.size(); ++i) {
     try {
-      reports.append(iorinfo::describe_reference(references[i]));
+      (void)iorinfo::describe_reference(references[i]);
     } catch (const iorinfo::BadReference& e) {
-      std::cerr << "iorinfo: reference " << i + 1 << " (" << excerpt(references[i]) << ") is bad: " << e.what()
-                << "\n";
-      return 1;
+      return fail("reference " + std::to_string(i + 1) + " (" + safetext::line(references[i], 40) +
+                      ") is bad: " + safetext::line(e.what(), limit),
+                  exit_bad_reference);
     }
   }
-  std::ostringstream out;
-  if (json) {
-    iorinfo::render_json(reports, out);
-  } else {
-    iorinfo::render_text(reports, out);
+  iorinfo::ItemPrinter printer(std::cout, json, "reference", limit);
+  for (const std::string& reference : references) {
+    printer.print(iorinfo::describe_reference(reference));
+    if (!std::cout) break;
   }
-  std::cout << out.str() << std::flush;
-  return std::cout ? 0 : 1;
+  printer.finish();
+  return print_and_close("");
 }

@@ -4,45 +4,10 @@
 #include <cctype>
 #include <ostream>
 
+#include "safetext/safe_text.h"
+
 namespace iorinfo {
 namespace {
-
-constexpr char hex_digits[] = "0123456789abcdef";
-
-bool printable(unsigned char c) { return c >= 0x20 && c < 0x7f; }
-
-std::string text_safe(const std::string& s) {
-  std::string out;
-  for (const unsigned char c : s) {
-    if (printable(c) && c != '\\') {
-      out += static_cast<char>(c);
-    } else if (c == '\\') {
-      out += "\\\\";
-    } else {
-      out += "\\x";
-      out += hex_digits[c >> 4];
-      out += hex_digits[c & 0x0f];
-    }
-  }
-  return out;
-}
-
-std::string json_string(const std::string& s) {
-  std::string out = "\"";
-  for (const unsigned char c : s) {
-    if (c == '"' || c == '\\') {
-      out += '\\';
-      out += static_cast<char>(c);
-    } else if (printable(c)) {
-      out += static_cast<char>(c);
-    } else {
-      out += "\\u00";
-      out += hex_digits[c >> 4];
-      out += hex_digits[c & 0x0f];
-    }
-  }
-  return out + "\"";
-}
 
 std::string indent(int depth) { return std::string(static_cast<std::size_t>(depth) * 2, ' '); }
 
@@ -51,38 +16,43 @@ bool all_scalars(const Node& list) {
                      [](const auto& child) { return child.second.is_scalar(); });
 }
 
-void text_members(const Node& node, int depth, std::ostream& out);
+void text_members(const Node& node, int depth, std::size_t limit, std::ostream& out);
 
-void text_items(const Node& list, int depth, std::ostream& out) {
-  std::size_t number = 0;
-  for (const auto& child : list.children()) {
-    const Node& item = child.second;
-    out << indent(depth) << list.item_label() << " " << ++number << ":";
-    if (item.is_scalar()) {
-      out << " " << text_safe(item.shown()) << "\n";
+void text_items(const Node& list, int depth, std::size_t limit, std::ostream& out);
+
+// Item `number` of a list whose items are called `item_label` ("profile 3:").
+void text_item(const std::string& item_label, std::size_t number, const Node& item, int depth, std::size_t limit,
+               std::ostream& out) {
+  out << indent(depth) << item_label << " " << number << ":";
+  if (item.is_scalar()) {
+    out << " " << safetext::line(item.shown(), limit) << "\n";
+  } else {
+    out << "\n";
+    if (item.kind() == Node::Kind::list) {
+      text_items(item, depth + 1, limit, out);
     } else {
-      out << "\n";
-      if (item.kind() == Node::Kind::list) {
-        text_items(item, depth + 1, out);
-      } else {
-        text_members(item, depth + 1, out);
-      }
+      text_members(item, depth + 1, limit, out);
     }
   }
 }
 
-void text_members(const Node& node, int depth, std::ostream& out) {
+void text_items(const Node& list, int depth, std::size_t limit, std::ostream& out) {
+  std::size_t number = 0;
+  for (const auto& child : list.children()) text_item(list.item_label(), ++number, child.second, depth, limit, out);
+}
+
+void text_members(const Node& node, int depth, std::size_t limit, std::ostream& out) {
   for (const auto& [label, value] : node.children()) {
     out << indent(depth) << label << ":";
     switch (value.kind()) {
       case Node::Kind::string:
       case Node::Kind::number:
       case Node::Kind::boolean:
-        out << " " << (value.shown().empty() ? "\"\"" : text_safe(value.shown())) << "\n";
+        out << " " << (value.shown().empty() ? "\"\"" : safetext::line(value.shown(), limit)) << "\n";
         break;
       case Node::Kind::object:
         out << "\n";
-        text_members(value, depth + 1, out);
+        text_members(value, depth + 1, limit, out);
         break;
       case Node::Kind::list:
         if (value.children().empty()) {
@@ -90,23 +60,23 @@ void text_members(const Node& node, int depth, std::ostream& out) {
         } else if (all_scalars(value)) {
           const char* separator = " ";
           for (const auto& item : value.children()) {
-            out << separator << text_safe(item.second.shown());
+            out << separator << safetext::line(item.second.shown(), limit);
             separator = ", ";
           }
           out << "\n";
         } else {
           out << "\n";
-          text_items(value, depth + 1, out);
+          text_items(value, depth + 1, limit, out);
         }
         break;
     }
   }
 }
 
-void json_value(const Node& node, int depth, std::ostream& out) {
+void json_value(const Node& node, int depth, std::size_t limit, std::ostream& out) {
   switch (node.kind()) {
     case Node::Kind::string:
-      out << json_string(node.value());
+      out << safetext::json_string(node.value(), limit);
       return;
     case Node::Kind::number:
     case Node::Kind::boolean:
@@ -123,8 +93,8 @@ void json_value(const Node& node, int depth, std::ostream& out) {
       const char* separator = "\n";
       for (const auto& [label, value] : node.children()) {
         out << separator << indent(depth + 1);
-        if (object) out << json_string(json_key(label)) << ": ";
-        json_value(value, depth + 1, out);
+        if (object) out << safetext::json_string(json_key(label)) << ": ";
+        json_value(value, depth + 1, limit, out);
         separator = ",\n";
       }
       out << "\n" << indent(depth) << (object ? "}" : "]");
@@ -143,19 +113,44 @@ std::string json_key(const std::string& label) {
   return key;
 }
 
-void render_text(const Node& root, std::ostream& out) {
+void render_text(const Node& root, std::ostream& out, std::size_t limit) {
   if (root.kind() == Node::Kind::list) {
-    text_items(root, 0, out);
+    ItemPrinter printer(out, false, root.item_label(), limit);
+    for (const auto& child : root.children()) printer.print(child.second);
+    printer.finish();
   } else if (root.kind() == Node::Kind::object) {
-    text_members(root, 0, out);
+    text_members(root, 0, limit, out);
   } else {
-    out << text_safe(root.shown()) << "\n";
+    out << safetext::line(root.shown(), limit) << "\n";
   }
 }
 
-void render_json(const Node& root, std::ostream& out) {
-  json_value(root, 0, out);
+void render_json(const Node& root, std::ostream& out, std::size_t limit) {
+  if (root.kind() == Node::Kind::list) {
+    ItemPrinter printer(out, true, root.item_label(), limit);
+    for (const auto& child : root.children()) printer.print(child.second);
+    printer.finish();
+    return;
+  }
+  json_value(root, 0, limit, out);
   out << "\n";
+}
+
+ItemPrinter::ItemPrinter(std::ostream& out, bool json, std::string item_label, std::size_t limit)
+    : out_(out), json_(json), item_label_(std::move(item_label)), limit_(limit) {}
+
+void ItemPrinter::print(const Node& item) {
+  ++printed_;
+  if (!json_) {
+    text_item(item_label_, printed_, item, 0, limit_, out_);
+    return;
+  }
+  out_ << (printed_ == 1 ? "[\n" : ",\n") << indent(1);
+  json_value(item, 1, limit_, out_);
+}
+
+void ItemPrinter::finish() {
+  if (json_) out_ << (printed_ == 0 ? "[]\n" : "\n]\n");
 }
 
 }  // namespace iorinfo

@@ -5,6 +5,8 @@
 #include <cstdio>
 #include <memory>
 #include <optional>
+#include <set>
+#include <thread>
 
 #include "analysis/derived_graphs.h"
 #include "analysis/partitioning.h"
@@ -74,6 +76,16 @@ std::string milliseconds_text(double ms) {
 std::vector<gat::UnitId> partition_answer(const Call& call, const Outcome& outcome, std::size_t index) {
   const std::size_t count = outcome.partitioning.count();
   if (call.corrupts(Corruption::reverse_partitions)) return outcome.partitioning.units(outcome.graph, count - 1 - index);
+  if (call.corrupts(Corruption::sort_partitions)) {
+    std::vector<std::vector<gat::UnitId>> all;
+    for (std::size_t p = 0; p < count; ++p) all.push_back(outcome.partitioning.units(outcome.graph, p));
+    std::sort(all.begin(), all.end());  // units ascending inside, so by lowest unit
+    return all[index];
+  }
+  constexpr std::size_t stack_size = 64;
+  if (call.corrupts(Corruption::deep_partitions) && count > stack_size && index >= stack_size) {
+    return outcome.partitioning.units(outcome.graph, count - 1 - (index - stack_size));
+  }
   std::vector<gat::UnitId> units = outcome.partitioning.units(outcome.graph, index);
   if (call.corrupts(Corruption::move_unit) && count >= 2 && index <= 1) {
     std::vector<gat::UnitId> first = outcome.partitioning.units(outcome.graph, 0);
@@ -91,6 +103,16 @@ std::vector<gat::StreamId> torn_answer(const Call& call, const Outcome& outcome)
   auto stream = [&](gat::StreamId id) {
     return *std::find_if(outcome.streams.begin(), outcome.streams.end(), [&](const gat::Stream& s) { return s.id == id; });
   };
+  if (call.corrupts(Corruption::parallel_tear)) {
+    // Parallel streams were one edge: only the lowest id of each pair of ends is torn.
+    std::set<std::pair<gat::UnitId, gat::UnitId>> ends;
+    std::vector<gat::StreamId> kept;
+    for (gat::StreamId id : torn) {
+      const gat::Stream s = stream(id);
+      if (ends.insert({s.from, s.to}).second) kept.push_back(id);
+    }
+    return kept;
+  }
   if (call.corrupts(Corruption::drop_tear)) {
     const auto dropped = std::find_if(torn.begin(), torn.end(), [&](gat::StreamId id) { return !stream(id).torn; });
     if (dropped != torn.end()) torn.erase(dropped);
@@ -151,6 +173,19 @@ class AnalysisServant : public Servant<Skeleton> {
 
   CapeTriState Perform(ICapeNumericFlowsheet_ptr flowsheet) override {
     Call call = this->begin("Perform", static_cast<CORBA::Object_ptr>(flowsheet));
+    if (call.corrupts(Corruption::stale_perform)) {
+      // "Already analysed": a cache keyed by the flowsheet object, never told of changes.
+      std::lock_guard<std::mutex> lock(outcome_mutex_);
+      if (outcome_ && outcome_->source_label == this->context().registry().describe(flowsheet)) return CapeState0;
+    }
+    if (call.corrupts(Corruption::leak)) {
+      static std::mutex leaked_mutex;
+      static std::vector<std::unique_ptr<char[]>> leaked;  // working buffers nobody frees
+      auto buffer = std::make_unique<char[]>(256 * 1024);
+      std::fill(buffer.get(), buffer.get() + 256 * 1024, 'x');
+      std::lock_guard<std::mutex> lock(leaked_mutex);
+      leaked.push_back(std::move(buffer));
+    }
     const std::string heading = "analysis: " + name_ + " (" + this->label() + ") on " +
                                 this->context().registry().describe(flowsheet);
     std::vector<gat::Stream> streams = snapshot_of(call, flowsheet);
@@ -164,17 +199,37 @@ class AnalysisServant : public Servant<Skeleton> {
     outcome->source = ICapeNumericProcessGraph::_narrow(flowsheet);
     outcome->source_label = this->context().registry().describe(flowsheet);
     this->context().analysis_report().replace(report(heading, *outcome));
+    if (call.corrupts(Corruption::shared_scratch)) {
+      // One working slot for every analysis of this kind, filled, then read back
+      // a moment later: another Perform in between hands over its results.
+      {
+        std::lock_guard<std::mutex> lock(latest_mutex_);
+        scratch_ = outcome;
+      }
+      std::this_thread::sleep_for(std::chrono::microseconds(5));
+      std::lock_guard<std::mutex> lock(latest_mutex_);
+      outcome = scratch_;
+    }
     {
       std::lock_guard<std::mutex> lock(outcome_mutex_);
       outcome_ = outcome;
+    }
+    {
+      std::lock_guard<std::mutex> lock(latest_mutex_);
+      latest_ = outcome;
     }
     const bool proven = !outcome->tearing || outcome->tearing->proven_minimal;
     return call.tristate_override().value_or(proven ? CapeState0 : CapeState1);
   }
 
  protected:
-  // The results of the last Perform, or CapeBAD_INV_ORDER.
+  // The results of the last Perform, or CapeBAD_INV_ORDER; under
+  // corrupt:latest-perform those of the latest Perform of any analysis of this kind.
   std::shared_ptr<const Outcome> performed(const Call& call) {
+    if (call.corrupts(Corruption::latest_perform)) {
+      std::lock_guard<std::mutex> lock(latest_mutex_);
+      if (latest_) return latest_;
+    }
     std::lock_guard<std::mutex> lock(outcome_mutex_);
     if (!outcome_) call.refuse(gat::ErrorKind::bad_order, "no results yet: Perform has not succeeded on this analysis");
     return outcome_;
@@ -273,6 +328,10 @@ class AnalysisServant : public Servant<Skeleton> {
   const bool sequences_;
   std::mutex outcome_mutex_;
   std::shared_ptr<const Outcome> outcome_;
+  // The latest outcome of every analysis of this kind, for corrupt:latest-perform.
+  static inline std::mutex latest_mutex_;
+  static inline std::shared_ptr<const Outcome> latest_;
+  static inline std::shared_ptr<Outcome> scratch_;  // corrupt:shared-scratch
 };
 
 class PartitioningServant : public AnalysisServant<POA_ICapeNumericPartitioning> {
@@ -308,7 +367,9 @@ class PartitioningServant : public AnalysisServant<POA_ICapeNumericPartitioning>
     if (call.wants_nil()) return ICapeNumericPartitionGraph::_nil();
     const auto outcome = performed(call);
     std::vector<gat::Stream> streams;
-    if (selector == 0) {
+    if (selector == 0 && call.corrupts(Corruption::condensed_cyclic)) {
+      streams = outcome->streams;  // "condensed" before the partitions were merged
+    } else if (selector == 0) {
       streams = gat::condensed_graph(outcome->streams, outcome->graph, outcome->partitioning);
     } else {
       const std::size_t count = outcome->partitioning.count();
@@ -363,7 +424,9 @@ class SequencingServant : public AnalysisServant<POA_ICapeNumericSequencing> {
   LongSeq* GetUnits() override {
     Call call = begin("GetUnits");
     if (auto values = call.longs_override()) return to_long_seq(*values);
-    return to_long_seq(performed(call)->sequence);
+    std::vector<gat::UnitId> sequence = performed(call)->sequence;
+    if (call.corrupts(Corruption::sequence_by_id)) std::sort(sequence.begin(), sequence.end());
+    return to_long_seq(sequence);
   }
 };
 
@@ -381,7 +444,19 @@ class SMAnalysisServant : public AnalysisServant<POA_ICapeNumericSMAnalysis> {
     Call call = begin("GetTornStreamsInPartition", partitionNumber);
     if (auto values = call.longs_override()) return to_long_seq(*values);
     const auto outcome = performed(call);
-    return to_long_seq(outcome->tearing->torn_in_partition[partition_index(call, *outcome, partitionNumber)]);
+    std::size_t index = partition_index(call, *outcome, partitionNumber);
+    if (call.corrupts(Corruption::sm_shift)) index = (index + 1) % outcome->partitioning.count();
+    std::vector<gat::StreamId> torn = outcome->tearing->torn_in_partition[index];
+    if (call.corrupts(Corruption::sm_skip_self_loops)) {
+      torn.erase(std::remove_if(torn.begin(), torn.end(),
+                                [&](gat::StreamId id) {
+                                  const auto s = std::find_if(outcome->streams.begin(), outcome->streams.end(),
+                                                              [&](const gat::Stream& x) { return x.id == id; });
+                                  return s != outcome->streams.end() && s->from == s->to;
+                                }),
+                 torn.end());
+    }
+    return to_long_seq(torn);
   }
   LongSeq* GetUnitsInPartition(CORBA::Long partitionNumber) override {
     Call call = begin("GetUnitsInPartition", partitionNumber);

@@ -55,7 +55,7 @@ CapeReportLine* ComponentServant::GetLine(CORBA::Long lineIndex) {
   CapeReportLine_var line = new CapeReportLine;
   line->number = lineIndex;
   line->state = call.tristate_override().value_or(static_cast<CapeTriState>(entry.state));
-  line->text = entry.text.c_str();
+  line->text = call.corrupts(Corruption::empty_line) ? "" : entry.text.c_str();
   return line._retn();
 }
 

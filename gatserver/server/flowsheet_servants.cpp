@@ -1,5 +1,11 @@
 #include "server/flowsheet_servants.h"
 
+#include <algorithm>
+#include <atomic>
+#include <list>
+#include <map>
+#include <mutex>
+#include <optional>
 #include <type_traits>
 
 namespace gatserver {
@@ -54,7 +60,8 @@ class FlowsheetServant : public Servant<Skeleton>, public FlowsheetState {
   CORBA::Long GetStreamCount() override {
     Call call = this->begin("GetStreamCount");
     if (auto value = call.long_override()) return *value;
-    return with_graph([](gat::ProcessGraph& g) { return static_cast<CORBA::Long>(g.stream_count()); });
+    return with_graph([](gat::ProcessGraph& g) { return static_cast<CORBA::Long>(g.stream_count()); }) +
+           uncounted_removals_.load();
   }
 
  protected:
@@ -65,6 +72,9 @@ class FlowsheetServant : public Servant<Skeleton>, public FlowsheetState {
       g.set_limits(limits);
     });
   }
+
+  // corrupt:uncounted-removal: removals GetStreamCount still counts.
+  std::atomic<CORBA::Long> uncounted_removals_{0};
 
   // Runs `work` on the graph under the lock, with errors reported for `call`.
   template <class Work>
@@ -77,6 +87,14 @@ template <class Skeleton>
 class ProcessGraphServant : public FlowsheetServant<Skeleton> {
  public:
   using FlowsheetServant<Skeleton>::FlowsheetServant;
+
+ private:
+  // State of the corrupt: faults that model a component's own mistakes.
+  std::mutex fault_mutex_;
+  std::optional<std::vector<gat::UnitId>> first_units_;                     // stale-units
+  std::map<gat::StreamId, std::pair<bool, bool>> kept_properties_;          // keep-properties
+
+ public:
 
   CapeTriState GetStreamType(CORBA::Long streamId) override {
     Call call = this->begin("GetStreamType", streamId);
@@ -92,11 +110,25 @@ class ProcessGraphServant : public FlowsheetServant<Skeleton> {
   LongSeq* GetSetOfUnit() override {
     Call call = this->begin("GetSetOfUnit");
     if (auto values = call.longs_override()) return to_long_seq(*values);
-    return to_long_seq(this->with_graph([](gat::ProcessGraph& g) { return g.units(); }));
+    std::vector<gat::UnitId> units = this->with_graph([](gat::ProcessGraph& g) { return g.units(); });
+    if (call.corrupts(Corruption::stale_units)) {
+      std::lock_guard<std::mutex> lock(fault_mutex_);
+      if (!first_units_) first_units_ = units;
+      return to_long_seq(*first_units_);
+    }
+    return to_long_seq(units);
   }
   void RemoveStream(CORBA::Long streamId) override {
     Call call = this->begin("RemoveStream", streamId);
-    this->edit(call, [&](gat::ProcessGraph& g) { g.remove_stream(streamId); });
+    this->edit(call, [&](gat::ProcessGraph& g) {
+      if (call.corrupts(Corruption::keep_properties)) {
+        const gat::Stream& s = g.stream(streamId);
+        std::lock_guard<std::mutex> lock(fault_mutex_);
+        kept_properties_[streamId] = {s.torn, s.not_torn};
+      }
+      g.remove_stream(streamId);
+    });
+    if (call.corrupts(Corruption::uncounted_removal)) ++this->uncounted_removals_;
   }
   CORBA::Boolean GetNotTornProperty(CORBA::Long streamId) override {
     Call call = this->begin("GetNotTornProperty", streamId);
@@ -106,7 +138,16 @@ class ProcessGraphServant : public FlowsheetServant<Skeleton> {
   LongSeq* GetSetOfStream() override {
     Call call = this->begin("GetSetOfStream");
     if (auto values = call.longs_override()) return to_long_seq(*values);
-    return to_long_seq(this->with_graph([](gat::ProcessGraph& g) { return g.stream_ids(); }));
+    std::vector<gat::StreamId> ids = this->with_graph([](gat::ProcessGraph& g) { return g.stream_ids(); });
+    if (call.corrupts(Corruption::quadratic)) {
+      // Each id checked against every one before it in a list, "to be sure there are no duplicates".
+      std::list<gat::StreamId> checked;
+      for (gat::StreamId id : ids) {
+        if (std::find(checked.begin(), checked.end(), id) == checked.end()) checked.push_back(id);
+      }
+      ids.assign(checked.begin(), checked.end());
+    }
+    return to_long_seq(ids);
   }
   void GetStreamConnection(CORBA::Long streamId, CORBA::Long& fromUnitId, CORBA::Long& toUnitId) override {
     Call call = this->begin("GetStreamConnection", streamId);
@@ -117,7 +158,20 @@ class ProcessGraphServant : public FlowsheetServant<Skeleton> {
   void AddStream(CORBA::Long streamId, CORBA::Long fromUnitId, CORBA::Long toUnitId) override {
     Call call = this->begin("AddStream", streamId, fromUnitId, toUnitId);
     if (call.corrupts(Corruption::lose_stream)) return;
-    this->edit(call, [&](gat::ProcessGraph& g) { g.add_stream(streamId, fromUnitId, toUnitId); });
+    this->edit(call, [&](gat::ProcessGraph& g) {
+      const std::vector<gat::StreamId> held = call.corrupts(Corruption::half_done) ? g.stream_ids() : std::vector<gat::StreamId>{};
+      if (std::binary_search(held.begin(), held.end(), streamId)) {
+        g.remove_stream(streamId);  // the new stream goes in before the duplicate is noticed
+        g.add_stream(streamId, fromUnitId, toUnitId);
+        throw gat::ModelError(gat::ErrorKind::bad_parameter, "stream " + std::to_string(streamId) + " is already in the flowsheet");
+      }
+      g.add_stream(streamId, fromUnitId, toUnitId);
+      std::lock_guard<std::mutex> lock(fault_mutex_);
+      const auto kept = kept_properties_.find(streamId);
+      if (kept == kept_properties_.end()) return;
+      g.set_torn(streamId, kept->second.first);
+      g.set_not_torn(streamId, kept->second.second);
+    });
   }
   void AddStreamWeight(CORBA::Long streamId, CORBA::Double weight) override {
     Call call = this->begin("AddStreamWeight", streamId, weight);
@@ -135,7 +189,13 @@ class ProcessGraphServant : public FlowsheetServant<Skeleton> {
   }
   void AddTornProperty(CORBA::Long streamId, CORBA::Boolean torn) override {
     Call call = this->begin("AddTornProperty", streamId, torn);
-    this->edit(call, [&](gat::ProcessGraph& g) { g.set_torn(streamId, torn != 0); });
+    this->edit(call, [&](gat::ProcessGraph& g) {
+      if (torn == 0 && call.corrupts(Corruption::torn_sticky)) {
+        g.stream(streamId);  // still refuses an unknown stream
+        return;
+      }
+      g.set_torn(streamId, torn != 0);
+    });
   }
   CORBA::Boolean GetTornProperty(CORBA::Long streamId) override {
     Call call = this->begin("GetTornProperty", streamId);

@@ -25,6 +25,7 @@ std::optional<FaultAction> RequestGate::apply_fault(const char* interface_name, 
     case FaultKind::return_value:
     case FaultKind::corrupt:
     case FaultKind::system_refusal:
+    case FaultKind::cape_refusal:
       break;
   }
   return fault;

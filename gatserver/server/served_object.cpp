@@ -38,6 +38,10 @@ std::optional<CapeTriState> Call::tristate_override() const {
 
 void Call::refuse(gat::ErrorKind kind, const std::string& description) const {
   if (is(FaultKind::system_refusal)) raise_system(fault_->system);
+  if (is(FaultKind::cape_refusal)) {
+    CapeFault fault{fault_->cape.exception, -1, 1, target_.interface_name(), operation_, description, ""};
+    raise_cape(fault);
+  }
   raise_cape(kind, target_.interface_name(), operation_, description);
 }
 
@@ -84,6 +88,7 @@ void ServedObject::set_parameter(const Call& call, const char* name, CORBA::Long
     std::lock_guard<std::mutex> lock(parameter_mutex_);
     ParameterSet trial = parameters_;
     trial.set(name, value);  // refuses unknown names and values out of range
+    if (call.corrupts(Corruption::ignore_parameter)) return;
     apply_parameter(name, value);
     parameters_ = std::move(trial);
   });

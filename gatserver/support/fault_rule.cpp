@@ -131,13 +131,19 @@ class RuleParser {
     } else if (head == "corrupt" && has_rest) {
       action.kind = FaultKind::corrupt;
       action.corruption = parse_corruption(rest, operation);
+    } else if (head == "cape-refusal" && has_rest) {
+      action.kind = FaultKind::cape_refusal;
+      if (std::find(cape_exceptions.begin(), cape_exceptions.end(), rest) == cape_exceptions.end()) {
+        fail("no CAPE exception named " + rest);
+      }
+      action.cape.exception = rest;
     } else if (head == "system-refusal" && has_rest) {
       action.kind = FaultKind::system_refusal;
       action.system = parse_system(rest);
     } else {
       fail("unknown action '" + text +
            "' (cape:..., system:..., nil, wrong-type, tristate3, return:..., sleep:MS, exit, corrupt:..., "
-           "system-refusal:...)");
+           "system-refusal:..., cape-refusal:...)");
     }
     return action;
   }
@@ -153,8 +159,9 @@ class RuleParser {
       }
       return entry.corruption;
     }
-    fail("no corruption named '" + what +
-         "' (reverse-partitions, move-unit, drop-tear, tear-not-torn, weight, lose-stream, survive)");
+    std::string names;
+    for (const CorruptionEntry& entry : corruption_operations()) names += (names.empty() ? "" : ", ") + std::string(entry.name);
+    fail("no corruption named '" + what + "' (" + names + ")");
   }
 
   CapeFault parse_cape(const std::string& text) const {
@@ -247,6 +254,26 @@ const std::vector<CorruptionEntry>& corruption_operations() {
       {"weight", Corruption::weight, {"GetStreamWeight"}},
       {"lose-stream", Corruption::lose_stream, {"AddStream"}},
       {"survive", Corruption::survive, {"Destroy"}},
+      {"sort-partitions", Corruption::sort_partitions, {"GetUnitsInPartition"}},
+      {"deep-partitions", Corruption::deep_partitions, {"GetUnitsInPartition"}},
+      {"parallel-tear", Corruption::parallel_tear, {"GetTornStreams"}},
+      {"sm-skip-self-loops", Corruption::sm_skip_self_loops, {"GetTornStreamsInPartition"}},
+      {"sm-shift", Corruption::sm_shift, {"GetTornStreamsInPartition"}},
+      {"sequence-by-id", Corruption::sequence_by_id, {"GetUnits"}},
+      {"condensed-cyclic", Corruption::condensed_cyclic, {"CreateAndCompletePartitionGraph"}},
+      {"stale-perform", Corruption::stale_perform, {"Perform"}},
+      {"latest-perform", Corruption::latest_perform,
+       {"GetPartitionCount", "GetUnitsInPartition", "GetTornStreams", "GetTornStreamsInPartition", "GetUnits"}},
+      {"shared-scratch", Corruption::shared_scratch, {"Perform"}},
+      {"stale-units", Corruption::stale_units, {"GetSetOfUnit"}},
+      {"uncounted-removal", Corruption::uncounted_removal, {"RemoveStream"}},
+      {"keep-properties", Corruption::keep_properties, {"RemoveStream"}},
+      {"torn-sticky", Corruption::torn_sticky, {"AddTornProperty"}},
+      {"half-done", Corruption::half_done, {"AddStream"}},
+      {"ignore-parameter", Corruption::ignore_parameter, {"SetParameter"}},
+      {"empty-line", Corruption::empty_line, {"GetLine"}},
+      {"leak", Corruption::leak, {"Perform"}},
+      {"quadratic", Corruption::quadratic, {"GetSetOfStream"}},
   };
   return entries;
 }

@@ -23,6 +23,8 @@
 //       survive                         Destroy (answers true, the object lives on)
 //   system-refusal:NAME               where the operation would refuse with a CAPE
 //       exception, raise CORBA system exception NAME instead
+//   cape-refusal:NAME                 where the operation would refuse with a CAPE
+//       exception, raise CAPE exception NAME instead (minus -1)
 // Every rule is checked against the contract's operations when it is parsed.
 #pragma once
 
@@ -35,10 +37,38 @@
 
 namespace gatserver {
 
-enum class FaultKind { cape, system, nil, wrong_type, tristate3, return_value, sleep, exit, corrupt, system_refusal };
+enum class FaultKind { cape, system, nil, wrong_type, tristate3, return_value, sleep, exit, corrupt, system_refusal, cape_refusal };
 
 // The wrong answers of corrupt:WHAT.
-enum class Corruption { reverse_partitions, move_unit, drop_tear, tear_not_torn, weight, lose_stream, survive };
+enum class Corruption {
+  reverse_partitions,
+  move_unit,
+  drop_tear,
+  tear_not_torn,
+  weight,
+  lose_stream,
+  survive,
+  // Mistakes a component developer makes, for gatcheck's catch table:
+  sort_partitions,     // partitions ordered by their lowest unit, not by precedence
+  deep_partitions,     // beyond 64 partitions, the rest come in reverse (a fixed-size stack)
+  parallel_tear,       // parallel streams collapsed into one edge: only one of them torn
+  sm_skip_self_loops,  // SM analysis leaves self-loops out of the torn streams
+  sm_shift,            // SM partition k answers the torn streams of partition k + 1
+  sequence_by_id,      // calculation order by ascending unit id
+  condensed_cyclic,    // the condensed partition graph is the flowsheet itself
+  stale_perform,       // Perform again on the same flowsheet keeps the old results
+  latest_perform,      // results of the component's latest Perform of that kind, not the analysis's own
+  shared_scratch,      // Perform's results pass through one slot shared by every analysis of a kind (a race)
+  stale_units,         // GetSetOfUnit computed once and kept
+  uncounted_removal,   // RemoveStream does not lower GetStreamCount
+  keep_properties,     // a removed stream's properties come back when its id is added again
+  torn_sticky,         // AddTornProperty(id, false) ignored
+  half_done,           // a duplicate AddStream replaces the stream, then is refused
+  ignore_parameter,    // SetParameter checked and accepted, never stored
+  empty_line,          // report lines without text
+  leak,                // every Perform keeps 256 KB it never frees
+  quadratic,           // GetSetOfStream checks each id against all others
+};
 
 struct CapeFault {
   std::string exception;  // one of the six CAPE exception names

@@ -55,7 +55,7 @@ EventService::EventService() {
 EventService::~EventService() { stop_channels(); }
 
 std::string EventService::channel_corbaname(const std::string& name) const {
-  return "corbaname::" + names_.corbaloc().substr(std::string("corbaloc::").size()) + "#" + name + ".EventChannel";
+  return "corbaname::" + names_.corbaloc().substr(std::string("corbaloc::").size()) + "#" + name;
 }
 
 void EventService::stop_channels() {

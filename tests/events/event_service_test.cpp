@@ -8,6 +8,7 @@
 #include <chrono>
 #include <future>
 #include <iostream>
+#include <regex>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -21,6 +22,7 @@
 namespace {
 using namespace std::chrono_literals;
 using testsupport::ProgramResult;
+constexpr int eventclient_pull_timed_out = 3;  // as --help and the README document it
 
 std::vector<std::string> lines_of(const std::string& text) {
   std::vector<std::string> lines;
@@ -144,8 +146,8 @@ class EventServiceTest : public testing::Test {
     return name;
   }
 
-  static void expect_one_line_failure(const ProgramResult& r, const std::string& part) {
-    EXPECT_EQ(r.exit_status, 1) << r.out << r.err;
+  static void expect_one_line_failure(const ProgramResult& r, const std::string& part, int status = 1) {
+    EXPECT_EQ(r.exit_status, status) << r.out << r.err;
     EXPECT_FALSE(r.timed_out);
     ASSERT_EQ(lines_of(r.err).size(), 1u) << r.err;
     EXPECT_EQ(r.err.rfind("eventclient: ", 0), 0u) << r.err;
@@ -273,15 +275,19 @@ TEST_F(EventServiceTest, NamingListingPagesThroughEveryBinding) {
   for (const CORBA_ULong batch : {1u, 2u, 100u}) {
     SCOPED_TRACE(batch);
     std::vector<std::string> listed;
-    for (const events::Binding& binding : naming.list(batch)) {
+    events::ListLimits limits;
+    limits.batch = batch;
+    const events::Listing listing = naming.list(limits);
+    EXPECT_EQ(listing.cut_short, "");
+    for (const events::Binding& binding : listing.bindings) {
       if (binding.name.size() == 1) listed.push_back(binding.name[0].id + "." + binding.name[0].kind);
     }
     for (const std::string& name : made) {
-      EXPECT_EQ(std::count(listed.begin(), listed.end(), name + ".EventChannel"), 1) << name;
+      EXPECT_EQ(std::count(listed.begin(), listed.end(), name + "."), 1) << name;
     }
     EXPECT_EQ(std::count(listed.begin(), listed.end(), "EventChannelFactory."), 1);
   }
-  const std::vector<std::string> names = directory.list();
+  const std::vector<std::string> names = directory.list().names;
   for (const std::string& name : made) {
     EXPECT_NE(std::find(names.begin(), names.end(), name), names.end()) << name;
     directory.destroy(name);
@@ -298,9 +304,12 @@ TEST_F(EventServiceTest, TryPullOnAnEmptyChannelSaysSo) {
   EXPECT_THROW(from_channel.connect_pull_consumer(), events::AlreadyConnected);
   from_channel.disconnect_pull_supplier();
 
-  expect_one_line_failure(eventclient({"pull", channel, "--timeout", "0"}), "no event is waiting on the channel");
+  expect_one_line_failure(eventclient({"pull", channel, "--timeout", "0"}), "no event is waiting on the channel",
+                          eventclient_pull_timed_out);
   expect_one_line_failure(eventclient({"pull", channel, "--count", "2", "--timeout", "300"}),
-                          "0 of 2 events arrived within 300 ms");
+                          "0 of 2 events arrived within 300 ms", eventclient_pull_timed_out);
+  expect_one_line_failure(eventclient({"pull", channel, "--count", "2", "--timeout", "1s"}),
+                          "0 of 2 events arrived within 1000 ms", eventclient_pull_timed_out);
 }
 
 TEST_F(EventServiceTest, ChannelsAreCreatedListedAndDestroyedByName) {
@@ -319,6 +328,43 @@ TEST_F(EventServiceTest, ChannelsAreCreatedListedAndDestroyedByName) {
   expect_one_line_failure(eventclient({"push", channel, "l:1"}), "no event channel named '" + channel + "'");
   // The name is free again.
   EXPECT_EQ(eventclient({"create", channel}).exit_status, 0);
+}
+
+// A channel bound as NAME.EventChannel, as eventclient bound channels before, is still
+// found, listed once and destroyed by its name.
+TEST_F(EventServiceTest, ChannelBoundTheOldWayIsStillFoundListedAndDestroyed) {
+  CORBA_ORB orb = orb_of(service());
+  const events::ChannelFactory factory(orb.string_to_object(service().factory_corbaloc().c_str()));
+  const events::EventChannel channel = factory.create_channel({});
+  const events::NamingContext naming(orb.resolve_initial_references("NameService"));
+  naming.bind({orb::NameComponent{"bound_the_old_way", "EventChannel"}}, channel.object());
+
+  const ProgramResult listed = eventclient({"list"});
+  ASSERT_EQ(listed.exit_status, 0) << listed.err;
+  const std::vector<std::string> names = lines_of(listed.out);
+  EXPECT_EQ(std::count(names.begin(), names.end(), "bound_the_old_way"), 1) << listed.out;
+  std::future<ProgramResult> pulled = start_pull("bound_the_old_way", {"--timeout", "20s"});
+  ASSERT_EQ(eventclient({"push", "bound_the_old_way", "s:old"}).exit_status, 0);
+  EXPECT_EQ(pulled.get().out, "s:old\n");
+  ASSERT_EQ(eventclient({"destroy", "bound_the_old_way"}).exit_status, 0);
+  EXPECT_EQ(CORBA_Object_var(naming.resolve({orb::NameComponent{"bound_the_old_way", "EventChannel"}})).in(), nullptr);
+}
+
+// Names are outside text when they are listed: one escaped line each.
+TEST_F(EventServiceTest, ListedNamesAreEscaped) {
+  const std::string odd = "odd\nname\x1b[2J\xc2\x9b\\";
+  ASSERT_EQ(eventclient({"create", odd}).exit_status, 0);
+  const ProgramResult listed = eventclient({"list"});
+  ASSERT_EQ(listed.exit_status, 0) << listed.err;
+  const std::vector<std::string> names = lines_of(listed.out);
+  EXPECT_EQ(std::count(names.begin(), names.end(), "odd\\nname\\x1b[2J\\xc2\\x9b\\\\"), 1) << listed.out;
+  // The same listing to a full disk: one line, not success.
+  std::vector<std::string> to_full_disk = {"/bin/sh", "-c", "exec \"$0\" \"$@\" > /dev/full"};
+  for (const std::string& arg : eventclient_argv(service(), {"list"})) to_full_disk.push_back(arg);
+  const ProgramResult lost = testsupport::run_program(to_full_disk, folder_.path(), 60s);
+  EXPECT_EQ(lost.exit_status, 1);
+  EXPECT_EQ(lost.err, "eventclient: cannot write to standard output: No space left on device\n");
+  ASSERT_EQ(eventclient({"destroy", odd}).exit_status, 0);
 }
 
 TEST_F(EventServiceTest, FactoryGivenAsInitialReferenceIsTheOneUsed) {
@@ -350,32 +396,55 @@ TEST_F(EventServiceTest, ChannelDestroyedWhilePullingEndsWithOneClearLine) {
 struct CommandLineCase {
   const char* name;
   std::vector<std::string> args;
-  const char* message;
+  std::string err;  // the whole of standard error
 };
 void PrintTo(const CommandLineCase& c, std::ostream* os) { *os << c.name; }
 
 class EventclientRefuses : public EventServiceTest, public testing::WithParamInterface<CommandLineCase> {};
 
-TEST_P(EventclientRefuses, WithOneLineNamingTheFault) {
-  expect_one_line_failure(eventclient(GetParam().args), GetParam().message);
+// A bad command line: exit status 2, one line naming the bad word, nothing sent.
+TEST_P(EventclientRefuses, WithExitTwoAndOneLineNamingTheBadWord) {
+  const ProgramResult r = eventclient(GetParam().args);
+  EXPECT_EQ(r.exit_status, 2) << r.err;
+  EXPECT_EQ(r.err, "eventclient: " + GetParam().err);
+  EXPECT_EQ(r.out, "");
 }
 
 INSTANTIATE_TEST_SUITE_P(
     CommandLines, EventclientRefuses,
     testing::Values(
-        CommandLineCase{"NoCommand", {}, "no command; usage: eventclient"},
-        CommandLineCase{"UnknownCommand", {"publish", "x"}, "unknown command 'publish'"},
-        CommandLineCase{"PushWithoutValues", {"push", "x"}, "push: wrong number of arguments"},
-        CommandLineCase{"UnknownOption", {"pull", "x", "--wait", "1"}, "pull: unknown option --wait"},
-        CommandLineCase{"OptionWithoutValue", {"pull", "x", "--count"}, "pull: --count needs a value"},
-        CommandLineCase{"NegativeCount", {"pull", "x", "--count", "-1"}, "--count takes a whole number"},
-        CommandLineCase{"ValueWithoutKind", {"push", "x", "42"}, "value '42': needs a kind prefix"},
-        CommandLineCase{"UnknownKind", {"push", "x", "z:1"}, "value 'z:1': unknown kind 'z'"},
-        CommandLineCase{"LongOutOfRange", {"push", "x", "l:2147483648"}, "value 'l:2147483648': out of range"},
-        CommandLineCase{"OctetOutOfRange", {"push", "x", "o:256"}, "an octet is 0 to 255"},
-        CommandLineCase{"BooleanTwo", {"push", "x", "b:2"}, "a boolean is 0 or 1"},
-        CommandLineCase{"CountMismatch", {"push", "x", "l[2]:1"}, "states 2 elements but has 1"},
-        CommandLineCase{"BadOrbOption", {"-ORBtraceLevel", "x", "list"}, "-ORBtraceLevel"}),
+        CommandLineCase{"NoCommand", {}, "no command (try eventclient --help)\n"},
+        CommandLineCase{"UnknownCommand", {"publish", "x"}, "unknown command 'publish' (try eventclient --help)\n"},
+        CommandLineCase{"UnknownCommandWithControlBytes", {"pub\nlish\x1b[2J\xc2\x9b", "x"},
+                        "unknown command 'pub\\nlish\\x1b[2J\\xc2\\x9b' (try eventclient --help)\n"},
+        CommandLineCase{"PushWithoutValues", {"push", "x"},
+                        "push: missing arguments; usage: eventclient [ORB options] push NAME VALUE...\n"},
+        CommandLineCase{"ListWithAnArgument", {"list", "x"},
+                        "list: unexpected argument 'x'; usage: eventclient [ORB options] list [--timeout DURATION]\n"},
+        CommandLineCase{"UnknownOption", {"pull", "x", "--wait", "1"}, "pull: unknown option '--wait'\n"},
+        CommandLineCase{"OptionWithoutValue", {"pull", "x", "--count"}, "pull: --count needs a value\n"},
+        CommandLineCase{"NegativeCount", {"pull", "x", "--count", "-1"},
+                        "pull: --count: '-1' is not a whole number from 0 to 4294967295\n"},
+        CommandLineCase{"TimeoutWithAWrongUnit", {"pull", "x", "--timeout", "12x"},
+                        "pull: --timeout: '12x' is not a duration (a whole number and ms or s, at most 4294967295ms)\n"},
+        CommandLineCase{"NegativeTimeout", {"pull", "x", "--timeout", "-1s"},
+                        "pull: --timeout: '-1s' is not a duration (a whole number and ms or s, at most 4294967295ms)\n"},
+        CommandLineCase{"TimeoutPastTheBound", {"pull", "x", "--timeout", "4294968s"},
+                        "pull: --timeout: '4294968s' is not a duration (a whole number and ms or s, at most 4294967295ms)\n"},
+        CommandLineCase{"ValueWithoutKind", {"push", "x", "42"},
+                        "push: value '42': needs a kind prefix such as s:, l: or d[]: (see the list of kinds)\n"},
+        CommandLineCase{"UnknownKind", {"push", "x", "z:1"}, "push: value 'z:1': unknown kind 'z'\n"},
+        CommandLineCase{"LongOutOfRange", {"push", "x", "l:2147483648"}, "push: value 'l:2147483648': out of range\n"},
+        CommandLineCase{"OctetOutOfRange", {"push", "x", "o:256"}, "push: value 'o:256': an octet is 0 to 255\n"},
+        CommandLineCase{"BooleanTwo", {"push", "x", "b:2"}, "push: value 'b:2': a boolean is 0 or 1\n"},
+        CommandLineCase{"CountMismatch", {"push", "x", "l[2]:1"}, "push: value 'l[2]:1': states 2 elements but has 1\n"},
+        CommandLineCase{"NegativeElementCount", {"push", "x", "l[-1]:"},
+                        "push: value 'l[-1]:': the element count '-1' is not a whole number from 0\n"},
+        CommandLineCase{"ValueWithControlBytes", {"push", "x", "z\x1b]0;owned\x07:1"},
+                        "push: value 'z\\x1b]0;owned\\x07:1': unknown kind 'z\\x1b]0;owned\\x07'\n"},
+        CommandLineCase{"BadOrbOption", {"-ORBtraceLevel", "x", "list"},
+                        "CORBA_BAD_PARAM (minor 0, completed NO): ORB option -ORBtraceLevel: 'x' is not a whole number "
+                        "from 0 to 2147483647\n"}),
     [](const testing::TestParamInfo<CommandLineCase>& info) { return std::string(info.param.name); });
 
 // A service of its own, since this test stops it.
@@ -398,5 +467,36 @@ TEST_F(EventServiceTest, StoppedServiceEndsWithOneClearLine) {
       << r.err;
   EXPECT_LT(r.elapsed, 20s);
   expect_one_line_failure(run({"push", "doomed", "l:1"}), "push doomed: the event service does not answer");
+}
+}  // namespace
+
+namespace {
+ProgramResult eventclient_alone(const std::string& shell_arguments) {
+  return testsupport::run_program({"/bin/sh", "-c", std::string("exec '") + EVENTCLIENT_PATH + "' " + shell_arguments},
+                                  "/", 30s);
+}
+
+TEST(EventclientProgram, HelpListsEveryCommandAndOptionWithItsDefault) {
+  const ProgramResult r = eventclient_alone("--help");
+  EXPECT_EQ(r.exit_status, 0);
+  EXPECT_EQ(r.err, "");
+  EXPECT_EQ(r.out.rfind("Usage: eventclient [ORB options] COMMAND", 0), 0u) << r.out;
+  for (const char* part : {"create NAME [--queue-length N]", "destroy NAME", "push NAME VALUE...", "pull NAME [--count N]",
+                           "--timeout DURATION", "(default\n                  10s)", "--ready FILE", "--field-limit BYTES",
+                           "(default 4096; 0: no limit)", "  list ", "--version", "Exit status:", "  3  pull: the timeout"}) {
+    EXPECT_NE(r.out.find(part), std::string::npos) << part;
+  }
+}
+
+TEST(EventclientProgram, VersionNamesTheProgramVersionAndCommit) {
+  const ProgramResult r = eventclient_alone("--version");
+  EXPECT_EQ(r.exit_status, 0);
+  EXPECT_TRUE(std::regex_match(r.out, std::regex(R"(eventclient [0-9]+\.[0-9]+\.[0-9]+ \(commit [^)]+\)\n)"))) << r.out;
+}
+
+TEST(EventclientProgram, OutputThatCannotBeWrittenEndsWithOneLine) {
+  const ProgramResult r = eventclient_alone("--help > /dev/full");
+  EXPECT_EQ(r.exit_status, 1);
+  EXPECT_EQ(r.err, "eventclient: cannot write to standard output: No space left on device\n");
 }
 }  // namespace

@@ -18,9 +18,26 @@ TEST(CheckOptions, TakesValuesInBothForms) {
   EXPECT_EQ(o.seed, 17u);
   EXPECT_EQ(o.cases, 3);
   EXPECT_EQ(o.only, "tearing.*");
-  EXPECT_EQ(o.call_timeout_ms, 250);
+  EXPECT_EQ(o.call_timeout_ms, 250);  // a bare number: milliseconds, as before
   EXPECT_EQ(o.max_streams, 10'000);
   EXPECT_FALSE(o.reference.has_value());
+}
+
+TEST(CheckOptions, DurationsTakeTheirUnitAndBareNumbersTheOldOne) {
+  const CheckOptions o = parse({"--budget", "300", "--call-timeout", "5s"});
+  EXPECT_EQ(o.budget_ms, 300'000);  // a bare number: seconds, as before
+  EXPECT_EQ(o.call_timeout_ms, 5'000);
+  EXPECT_EQ(parse({"--budget=1500ms"}).budget_ms, 1'500);
+  EXPECT_EQ(duration_text(300'000), "300s");
+  EXPECT_EQ(duration_text(1'500), "1500ms");
+}
+
+TEST(CheckOptions, RerunOptionsCarryWhatChangesTheRun) {
+  CheckOptions o = parse({"--clients", "8", "--call-timeout", "800", "--seed", "4", "--strict"});
+  o.orb_options = {{"-ORBrequestTimeout", "900"}};
+  const std::vector<std::vector<std::string>> expected = {
+      {"--clients", "8"}, {"--call-timeout", "800ms"}, {"--strict"}, {"-ORBrequestTimeout", "900"}};
+  EXPECT_EQ(rerun_options(o), expected);
 }
 
 struct BadLine {
@@ -47,6 +64,9 @@ INSTANTIATE_TEST_SUITE_P(Lines, BadCommandLine,
                              {"NotANumber", {"--cases", "many"}, "--cases needs a whole number"},
                              {"OutOfRange", {"--cases", "0"}, "from 1 to"},
                              {"EmptyGlob", {"--only="}, "--only needs"},
+                             {"NotADuration", {"--budget", "12x"}, "--budget: '12x' is not a duration"},
+                             {"UnitOnly", {"--call-timeout", "ms"}, "--call-timeout: 'ms' is not a duration"},
+                             {"NoPid", {"--component-pid", "me"}, "--component-pid needs a whole number"},
                          }),
                          [](const auto& info) { return info.param.name; });
 

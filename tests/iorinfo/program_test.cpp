@@ -143,13 +143,37 @@ TEST_P(CommandLine, RefusedWithStatusAndMessage) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Refused, CommandLine,
-                         ::testing::Values(CommandLineRow{"NoReference", {}, 2, "usage: iorinfo"},
+                         ::testing::Values(CommandLineRow{"NoReference", {}, 2, "iorinfo: no reference given (try iorinfo --help)\n"},
                                            CommandLineRow{"UnknownOption", {"--yaml", "IOR:00"}, 2,
                                                           "unknown option '--yaml'"},
                                            CommandLineRow{"EmptyStandardInput", {"-"}, 1,
                                                           "no reference on standard input"},
+                                           CommandLineRow{"FieldLimitNotANumber", {"--field-limit", "12x", "IOR:00"}, 2,
+                                                          "iorinfo: --field-limit: '12x' is not a whole number from 0 "
+                                                          "to 4294967295\n"},
+                                           CommandLineRow{"FieldLimitWithoutValue", {"--field-limit"}, 2,
+                                                          "iorinfo: --field-limit needs a value\n"},
+                                           CommandLineRow{"UnknownOptionWithControlBytes", {"--x\x1b[2J"}, 2,
+                                                          "iorinfo: unknown option '--x\\x1b[2J' (try iorinfo --help)\n"},
                                            CommandLineRow{"NotAReference", {"Trader.txt"}, 1,
                                                           "reference 1 (Trader.txt) is bad: not a reference"}),
                          [](const ::testing::TestParamInfo<CommandLineRow>& info) { return info.param.name; });
+
+TEST(Program, HelpIsTheUsageOnStandardOutput) {
+  const testsupport::ProgramResult r = iorinfo({"--help"});
+  EXPECT_EQ(r.exit_status, 0);
+  EXPECT_EQ(r.err, "");
+  EXPECT_EQ(r.out.rfind("Usage: iorinfo [--json] [--field-limit BYTES] REFERENCE...\n", 0), 0u) << r.out;
+  for (const char* part : {"--json", "(default 4096; 0: no limit)", "--version", "Exit status:", "  2  a bad command line"}) {
+    EXPECT_NE(r.out.find(part), std::string::npos) << part;
+  }
+}
+
+TEST(Program, VersionNamesTheProgramVersionAndCommit) {
+  const testsupport::ProgramResult r = iorinfo({"--version"});
+  EXPECT_EQ(r.exit_status, 0);
+  EXPECT_EQ(r.out.rfind("iorinfo 1.", 0), 0u) << r.out;
+  EXPECT_NE(r.out.find(" (commit "), std::string::npos) << r.out;
+}
 
 }  // namespace

@@ -64,15 +64,43 @@ TEST(Render, JsonKeepsNumbersAndMakesKeysFromLabels) {
             "]\n");
 }
 
-TEST(Render, BytesOutsidePrintableAsciiAreEscapedInBothForms) {
+// What a hostile reference can carry in a string, and how each form shows it: never a
+// control byte raw, a backslash never taken for an escape, a long value cut with its
+// size named.
+struct HostileString {
+  std::string name;
+  std::string value;
+  std::string text;  // the text form's value
+  std::string json;  // the JSON form's string literal
+};
+void PrintTo(const HostileString& c, std::ostream* os) { *os << c.name; }
+
+class RenderedString : public ::testing::TestWithParam<HostileString> {};
+
+TEST_P(RenderedString, IsOneSafeLineInTextAndValidJson) {
   Node report = Node::object();
-  report.add("type id", Node::string(std::string("a\"b\\c\x1b[2J\xff", 10)));
+  report.add("type id", Node::string(GetParam().value));
   std::ostringstream text, json;
   iorinfo::render_text(report, text);
   iorinfo::render_json(report, json);
-  EXPECT_EQ(text.str(), "type id: a\"b\\\\c\\x1b[2J\\xff\n");
-  EXPECT_EQ(json.str(), "{\n  \"type_id\": \"a\\\"b\\\\c\\u001b[2J\\u00ff\"\n}\n");
+  EXPECT_EQ(text.str(), "type id: " + GetParam().text + "\n");
+  EXPECT_EQ(json.str(), "{\n  \"type_id\": " + GetParam().json + "\n}\n");
 }
+
+const std::string megabyte(1 << 20, 'x');
+
+INSTANTIATE_TEST_SUITE_P(
+    Hostile, RenderedString,
+    ::testing::Values(
+        HostileString{"Newline", "IDL:A:1.0\nforged: line", "IDL:A:1.0\\nforged: line", "\"IDL:A:1.0\\nforged: line\""},
+        HostileString{"EscapeSequence", "a\x1b[2Jb", "a\\x1b[2Jb", "\"a\\u001b[2Jb\""},
+        HostileString{"QuoteAndBackslash", "a\"b\\c", "a\"b\\\\c", "\"a\\\"b\\\\c\""},
+        HostileString{"StrayC1Byte", "a\x9b" "b", "a\\x9bb", "\"a\\\\x9bb\""},
+        HostileString{"C1AsUtf8", "a\xc2\x9b" "b", "a\\xc2\\x9bb", "\"a\\u009bb\""},
+        HostileString{"ByteNotUtf8", "a\xff", "a\xff", "\"a\\\\xff\""},
+        HostileString{"OneMegabyte", megabyte, std::string(4096, 'x') + "... (1048576 bytes)",
+                      "\"" + std::string(4096, 'x') + "... (1048576 bytes)\""}),
+    [](const ::testing::TestParamInfo<HostileString>& info) { return info.param.name; });
 
 }  // namespace
 }  // namespace iorinfo_test
