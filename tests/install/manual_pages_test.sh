@@ -7,6 +7,8 @@ set -eu
 build=$1
 shift
 pages=$build/man/man1
+warnings=$(mktemp "${TMPDIR:-/tmp}/gat-manual-pages.XXXXXX")
+trap 'rm -f "$warnings"' EXIT INT TERM
 fail() {
   echo "manual pages test: $*" >&2
   exit 1
@@ -17,9 +19,9 @@ for entry in "$@"; do
   [ -s "$page" ] || fail "no manual page $page"
   [ -s "$page.gz" ] || fail "no compressed manual page $page.gz"
   # As lintian reads a page: troff's warnings on, its output thrown away.
-  LC_ALL=C.UTF-8 MANWIDTH=80 man --warnings -E UTF-8 -l -Tutf8 -Z "$page" > /dev/null 2> "$page.warnings" \
-    || fail "man -l $page failed: $(cat "$page.warnings")"
-  [ ! -s "$page.warnings" ] || fail "man -l $page warned: $(cat "$page.warnings")"
+  LC_ALL=C.UTF-8 MANWIDTH=80 man --warnings -E UTF-8 -l -Tutf8 -Z "$page" > /dev/null 2> "$warnings" \
+    || fail "man -l $page failed: $(cat "$warnings")"
+  [ ! -s "$warnings" ] || fail "man -l $page warned: $(cat "$warnings")"
   text=$(LC_ALL=C.UTF-8 MANWIDTH=80 man -l "$page" 2>&1 | col -b) || fail "man -l $page failed: $text"
   for section in NAME SYNOPSIS DESCRIPTION; do
     echo "$text" | grep -q "^$section" || fail "$program.1 has no $section section"
