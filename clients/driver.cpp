@@ -3,6 +3,7 @@
 #include <iostream>
 #include <string>
 
+#include "cli/standard_output.h"
 #include "clients/client_failure.h"
 #include "clients/lifecycle.h"
 #include "clients/trader_file.h"
@@ -59,14 +60,20 @@ RunReferences& process_run_references() {
 }
 }  // namespace
 
-int run_client(int& argc, char** argv, AnalysisStep& step) {
+int run_client(const char* program, int& argc, char** argv, AnalysisStep& step) {
   try {
+    // A lost line ends the run at once, before anything more is asked of the component.
+    cli::throw_on_failed_output();
     CORBA_ORB* orb = CORBA::ORB_init(argc, argv, nullptr, std::cout, std::clog, std::cerr);
     RunReferences& run = process_run_references();
     resolve_component(*orb, run);
     print_banner(run);
     run_remote_objects(run, step);
-    return 0;
+    const std::string closing = cli::close_standard_output(program);
+    if (closing.empty()) return 0;
+    std::cerr << closing << std::endl;
+  } catch (const std::ios_base::failure&) {
+    std::cerr << cli::failed_output(program) << std::endl;
   } catch (const CORBA_Exception& e) {
     std::cerr << e << std::endl;
   } catch (const ClientFailure& failure) {

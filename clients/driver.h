@@ -6,5 +6,7 @@
 
 #include "clients/analysis_step.h"
 
-// Returns the process exit status: 0 after a complete run, 1 after a failure.
-int run_client(int& argc, char** argv, AnalysisStep& step);
+// Returns the process exit status: 0 after a complete run, 1 after a failure, a lost
+// line of standard output included (reported as "PROGRAM: cannot write to standard
+// output: REASON").
+int run_client(const char* program, int& argc, char** argv, AnalysisStep& step);

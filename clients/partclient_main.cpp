@@ -5,5 +5,5 @@
 
 int main(int argc, char** argv) {
   PartitioningStep step;
-  return run_client(argc, argv, step);
+  return run_client("partclient", argc, argv, step);
 }

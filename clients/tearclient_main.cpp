@@ -5,5 +5,5 @@
 
 int main(int argc, char** argv) {
   TearingStep step;
-  return run_client(argc, argv, step);
+  return run_client("tearclient", argc, argv, step);
 }

@@ -14,10 +14,19 @@
 #   for pkg-config, linking the targets in order, requiring PC_REQUIRES and adding
 #   PC_LIBS.
 #
-# gat_install_program(<target>)
-#   Installs the program (component "programs") and its manual page, <target>.1 in
-#   the folder of the program's CMakeLists.txt (a program without one is installed
-#   with a warning, so that a new program never breaks the build).
+# gat_install_program(<target> SUMMARY <text> [ORB_OPTIONS] [USAGE <text>] [INCLUDES <file>...])
+#   Installs the program (component "programs") and its manual page, made at build
+#   time by help2man from the built program's --help and --version (manual_page.cmake)
+#   and the include files (help2man's format) for what --help does not carry:
+#   <target>.h2m beside the program's CMakeLists.txt, INCLUDES, and with ORB_OPTIONS
+#   the ORB's options and reference forms (orb-options.h2m). SUMMARY is the page's
+#   one-line NAME. USAGE stands for --help in a program that has none. The page lands
+#   in <build>/man/man1/<target>.1 (man -l reads it there) and is installed gzipped.
+# Libraries, CMake packages and pkg-config files go in the multiarch folder
+# (lib/x86_64-linux-gnu on amd64), as Debian lays them out, under any prefix.
+if(CMAKE_LIBRARY_ARCHITECTURE AND NOT DEFINED CACHE{CMAKE_INSTALL_LIBDIR})
+  set(CMAKE_INSTALL_LIBDIR lib/${CMAKE_LIBRARY_ARCHITECTURE} CACHE PATH "Object code libraries (LIBDIR)")
+endif()
 include(GNUInstallDirs)
 include(CMakePackageConfigHelpers)
 
@@ -77,12 +86,40 @@ function(gat_install_library package)
   install(FILES ${CMAKE_CURRENT_BINARY_DIR}/${package}.pc DESTINATION ${CMAKE_INSTALL_LIBDIR}/pkgconfig COMPONENT dev)
 endfunction()
 
+find_program(HELP2MAN help2man REQUIRED)
+
+# bash completion: one script, under each program's name (bash-completion loads a
+# command's completion from a file of its name). The ORB's options come from the
+# manual pages' one list of them.
+file(READ ${PROJECT_SOURCE_DIR}/cmake/orb-options.h2m orb_options_page)
+string(REGEX MATCHALL "\\\\-ORB[A-Za-z]+" orb_options "${orb_options_page}")
+list(TRANSFORM orb_options REPLACE "^\\\\" "")
+list(REMOVE_DUPLICATES orb_options)
+list(JOIN orb_options " " GAT_ORB_OPTIONS)
+configure_file(${PROJECT_SOURCE_DIR}/cmake/bash-completion.in ${PROJECT_BINARY_DIR}/bash-completion/gat-test-clients @ONLY)
+
 function(gat_install_program target)
+  cmake_parse_arguments(ARG "ORB_OPTIONS" "SUMMARY;USAGE" "INCLUDES" ${ARGN})
+  if(NOT ARG_SUMMARY)
+    message(FATAL_ERROR "gat_install_program(${target}): SUMMARY <text> is required")
+  endif()
   install(TARGETS ${target} RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR} COMPONENT programs)
   get_target_property(folder ${target} SOURCE_DIR)
-  if(EXISTS ${folder}/${target}.1)
-    install(FILES ${folder}/${target}.1 DESTINATION ${CMAKE_INSTALL_MANDIR}/man1 COMPONENT programs)
-  else()
-    message(AUTHOR_WARNING "${target} has no manual page ${folder}/${target}.1")
+  set(includes ${folder}/${target}.h2m ${ARG_INCLUDES})
+  if(ARG_ORB_OPTIONS)
+    list(APPEND includes ${PROJECT_SOURCE_DIR}/cmake/orb-options.h2m)
   endif()
+  list(JOIN includes "|" include_list)
+  set(page ${PROJECT_BINARY_DIR}/man/man1/${target}.1)
+  add_custom_command(
+    OUTPUT ${page} ${page}.gz
+    COMMAND ${CMAKE_COMMAND} -DPROGRAM=$<TARGET_FILE:${target}> -DNAME=${target} -DSUMMARY=${ARG_SUMMARY}
+            -DINCLUDES=${include_list} -DUSAGE=${ARG_USAGE} -DVERSION=${PROJECT_VERSION} -DHELP2MAN=${HELP2MAN}
+            -DOUTPUT=${page} -P ${PROJECT_SOURCE_DIR}/cmake/manual_page.cmake
+    DEPENDS ${target} ${includes} ${PROJECT_SOURCE_DIR}/cmake/manual_page.cmake
+    COMMENT "Manual page ${target}.1" VERBATIM)
+  add_custom_target(${target}_manual_page ALL DEPENDS ${page})
+  install(FILES ${page}.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man1 COMPONENT programs)
+  install(FILES ${PROJECT_BINARY_DIR}/bash-completion/gat-test-clients
+          DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/bash-completion/completions RENAME ${target} COMPONENT programs)
 endfunction()

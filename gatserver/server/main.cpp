@@ -3,14 +3,19 @@
 #include <pthread.h>
 #include <signal.h>
 
+#include <cerrno>
 #include <condition_variable>
 #include <iostream>
 #include <mutex>
 #include <optional>
+#include <stdexcept>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "buildinfo/build_info.h"
+#include "cli/standard_output.h"
+#include "safetext/safe_text.h"
 #include "server/component_servant.h"
 #include "server/ior_endpoint.h"
 #include "server/naming.h"
@@ -72,6 +77,15 @@ std::vector<FaultRule> fault_rules(const std::vector<std::string>& texts) {
   return rules;
 }
 
+// A lost "listening on" line is a failed start: whoever waits for it would wait forever.
+struct OutputFailure : std::runtime_error {
+  using std::runtime_error::runtime_error;
+};
+
+void announce(const std::string& line) {
+  if (!(std::cout << line << std::endl)) throw OutputFailure(cli::write_failure("gatserver", errno));
+}
+
 // Everything that holds a POA or a servant lives in here and is gone before the
 // ORB is destroyed, so omniORB can free its adapters.
 void run_until_stopped(CORBA::ORB_ptr orb, const ServerOptions& options, FaultPlan& faults, RequestLog& log) {
@@ -99,11 +113,10 @@ void run_until_stopped(CORBA::ORB_ptr orb, const ServerOptions& options, FaultPl
   std::optional<NamingEntry> naming = NamingEntry::bind(orb, options.name, reference, naming_patience);
   publish_reference(options.trader_file, ior.in());
   if (!options.tls_only) {
-    std::cout << "gatserver: listening on " << host_and_port(endpoint.host, endpoint.port) << std::endl;
+    announce("gatserver: listening on " + host_and_port(endpoint.host, endpoint.port));
   }
   if (options.serves_tls()) {
-    std::cout << "gatserver: listening on " << host_and_port(endpoint.host, endpoint.tls_port) << " (TLS)"
-              << std::endl;
+    announce("gatserver: listening on " + host_and_port(endpoint.host, endpoint.tls_port) + " (TLS)");
   }
 
   // Signals are blocked in every thread; this one takes them.
@@ -126,6 +139,46 @@ void run_until_stopped(CORBA::ORB_ptr orb, const ServerOptions& options, FaultPl
   signals.join();
 }
 
+// omniORB says why it refused an -ORB option only in its log: what it logs while
+// ORB_init runs is held back, so that a refused option becomes one line of ours.
+std::vector<std::string>& omniorb_start_log() {
+  static std::vector<std::string> messages;
+  return messages;
+}
+
+void hold_omniorb_log(const char* message) { omniorb_start_log().emplace_back(message); }
+
+// What omniORB logged while starting, as it would have logged it.
+void release_omniorb_log() {
+  omniORB::setLogFunction(nullptr);
+  for (const std::string& message : omniorb_start_log()) std::cerr << message;
+  omniorb_start_log().clear();
+}
+
+// A refused -ORB option throws std::invalid_argument naming it (a bad command line,
+// exit 2); any other failure of ORB_init is omniORB's, logged as omniORB logs it.
+CORBA::ORB_ptr start_omniorb(int& argc, char** argv) {
+  omniORB::setLogFunction(hold_omniorb_log);
+  try {
+    CORBA::ORB_ptr orb = CORBA::ORB_init(argc, argv);
+    release_omniorb_log();
+    return orb;
+  } catch (const CORBA::INITIALIZE&) {
+    const std::string refused = "ORB_init failed: ";
+    for (const std::string& message : omniorb_start_log()) {
+      const std::size_t at = message.find(refused);
+      if (at == std::string::npos) continue;
+      std::string reason = message.substr(at + refused.size());  // "unknown option (-ORBfrob) in -ORB arguments"
+      while (!reason.empty() && reason.back() == '\n') reason.pop_back();
+      omniORB::setLogFunction(nullptr);
+      omniorb_start_log().clear();
+      throw std::invalid_argument("omniORB: " + reason);
+    }
+    release_omniorb_log();
+    throw;
+  }
+}
+
 int serve(const ServerOptions& options, FaultPlan& faults, RequestLog& log, const char* program) {
   std::vector<std::string> orb_args{program};
   orb_args.insert(orb_args.end(), options.orb_args.begin(), options.orb_args.end());
@@ -144,7 +197,7 @@ int serve(const ServerOptions& options, FaultPlan& faults, RequestLog& log, cons
   std::vector<char*> orb_argv;
   for (std::string& arg : orb_args) orb_argv.push_back(arg.data());
   int orb_argc = static_cast<int>(orb_argv.size());
-  CORBA::ORB_var orb = CORBA::ORB_init(orb_argc, orb_argv.data());
+  CORBA::ORB_var orb = start_omniorb(orb_argc, orb_argv.data());
   try {
     run_until_stopped(orb, options, faults, log);
   } catch (...) {
@@ -165,19 +218,27 @@ int main(int argc, char** argv) {
   try {
     options = parse_options(std::vector<std::string>(argv + 1, argv + argc));
   } catch (const std::invalid_argument& e) {
-    std::cerr << "gatserver: " << e.what() << "\n" << usage();
+    std::cerr << "gatserver: " << e.what() << std::endl;
     return 2;
   }
-  if (options.help) {
-    std::cout << usage();
-    return 0;
+  if (options.help || options.version) {
+    std::cout << (options.help ? std::string(usage()) : buildinfo::version_line("gatserver") + "\n");
+    const std::string failure = cli::close_standard_output("gatserver");
+    if (failure.empty()) return 0;
+    std::cerr << failure << std::endl;
+    return 1;
   }
   try {
     FaultPlan faults(fault_rules(options.faults));
     RequestLog log = options.log_file.empty() ? RequestLog() : RequestLog(options.log_file);
-    return serve(options, faults, log, argv[0]);
+    serve(options, faults, log, argv[0]);
+    const std::string failure = cli::close_standard_output("gatserver");
+    if (failure.empty()) return 0;
+    std::cerr << failure << std::endl;
+  } catch (const OutputFailure& e) {
+    std::cerr << e.what() << std::endl;
   } catch (const std::invalid_argument& e) {
-    std::cerr << "gatserver: " << e.what() << std::endl;
+    std::cerr << "gatserver: " << safetext::line(e.what(), safetext::unbounded) << std::endl;
     return 2;
   } catch (const CORBA::Exception& e) {
     std::cerr << "gatserver: CORBA exception " << e._name() << std::endl;

@@ -3,8 +3,12 @@
 #include <charconv>
 #include <stdexcept>
 
+#include "safetext/safe_text.h"
+
 namespace gatserver {
 namespace {
+// A word of the command line, quoted in a message.
+std::string quoted(const std::string& word) { return "'" + safetext::line(word) + "'"; }
 
 // A name, an IPv4 address or an IPv6 address, the last bare or in brackets ("[::1]");
 // kept bare.
@@ -15,15 +19,17 @@ std::string listen_host(const std::string& value) {
   if (opens && closes && value.size() > 2 && value.find_first_of("[]", 1) == value.size() - 1) {
     return value.substr(1, value.size() - 2);
   }
-  throw std::invalid_argument("--host '" + value + "' is not an address (an IPv6 address goes in one pair of brackets)");
+  throw std::invalid_argument("--host: " + quoted(value) + " is not an address (an IPv6 address goes in one pair of brackets)");
 }
 
 }  // namespace
 
 const char* usage() {
-  return "usage: gatserver [--trader FILE] [--host H] [--port N] [--name NAME] [--fault RULE]... [--log FILE]\n"
-         "                 [--tls-cert FILE --tls-key FILE --tls-ca FILE [--tls-port N] [--tls-only]\n"
-         "                 [--tls-require-client-cert]] [omniORB options]\n"
+  return "Usage: gatserver [OPTION]... [omniORB options]\n"
+         "  or:  gatserver --help | --version\n"
+         "Serves the GAT contract with real graph analyses, on omniORB.\n"
+         "\n"
+         "Options:\n"
          "  --trader FILE  where to publish the component's reference (default Trader.txt)\n"
          "  --host H       address to listen on, IPv4 or IPv6 (default 127.0.0.1)\n"
          "  --port N       port to listen on (default 0: any free port)\n"
@@ -37,7 +43,10 @@ const char* usage() {
          "  --tls-port N   port of the TLS endpoint (default 0: any free port)\n"
          "  --tls-only     no plain-text endpoint: publish and listen on TLS alone\n"
          "  --tls-require-client-cert\n"
-         "                 refuse clients without a certificate signed by the --tls-ca CA\n";
+         "                 refuse clients without a certificate signed by the --tls-ca CA\n"
+         "  --help         print this help and exit\n"
+         "  --version      print the version and the commit it was built from, and exit\n"
+         "Options from -ORB... on go to omniORB (see omniORB's documentation).\n";
 }
 
 namespace {
@@ -45,7 +54,7 @@ std::uint16_t port_number(const std::string& option, const std::string& value) {
   unsigned port = 0;
   const auto [end, ec] = std::from_chars(value.data(), value.data() + value.size(), port);
   if (value.empty() || ec != std::errc() || end != value.data() + value.size() || port > 65535) {
-    throw std::invalid_argument(option + " '" + value + "' is not a port number 0..65535");
+    throw std::invalid_argument(option + ": " + quoted(value) + " is not a port number 0..65535");
   }
   return static_cast<std::uint16_t>(port);
 }
@@ -86,6 +95,10 @@ ServerOptions parse_options(const std::vector<std::string>& args) {
       options.help = true;
       continue;
     }
+    if (arg == "--version") {
+      options.version = true;
+      continue;
+    }
     if (arg == "--tls-only") {
       options.tls_only = true;
       continue;
@@ -104,7 +117,10 @@ ServerOptions parse_options(const std::vector<std::string>& args) {
     const bool known = name == "--trader" || name == "--host" || name == "--port" || name == "--name" ||
                        name == "--fault" || name == "--log" || name == "--tls-cert" || name == "--tls-key" ||
                        name == "--tls-ca" || name == "--tls-port";
-    if (!known) throw std::invalid_argument("unknown argument '" + arg + "'");
+    if (!known) {
+      throw std::invalid_argument(std::string(arg.rfind("-", 0) == 0 ? "unknown option " : "unexpected argument ") +
+                                  quoted(arg));
+    }
     if (!has_value) {
       if (i + 1 >= args.size()) throw std::invalid_argument(name + " needs a value");
       value = args[++i];

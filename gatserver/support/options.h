@@ -2,6 +2,7 @@
 //   gatserver [--trader FILE] [--host H] [--port N] [--name NAME] [--fault RULE]...
 //             [--log FILE] [--tls-cert FILE --tls-key FILE --tls-ca FILE [--tls-port N]
 //             [--tls-only] [--tls-require-client-cert]] [omniORB options]
+//   gatserver --help | --version
 // Options take their value as the next argument or after '='. Arguments from
 // -ORB... on (each with the value that follows it) are left to omniORB.
 #pragma once
@@ -28,11 +29,13 @@ struct ServerOptions {
   bool tls_require_client_certificate = false;
   std::vector<std::string> orb_args;  // for ORB_init, without the program name
   bool help = false;
+  bool version = false;
 
   bool serves_tls() const { return !tls_certificate.empty(); }
 };
 
-// Throws std::invalid_argument with a message naming the argument.
+// Throws std::invalid_argument with a one-line message naming the argument (quoted
+// through safetext, as it came from outside).
 ServerOptions parse_options(const std::vector<std::string>& args);
 
 const char* usage();

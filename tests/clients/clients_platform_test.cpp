@@ -1,14 +1,17 @@
-// Client runs that need more than gatserver: under valgrind's memcheck, and through
-// a corbaname: reference resolved in omniNames.
+// Client runs that need more than gatserver: under valgrind's memcheck, through a
+// corbaname: reference resolved in omniNames, with standard output on a full device,
+// and under the dynamic loader's eye (what a run loads).
 #include <gtest/gtest.h>
 
 #include <unistd.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "loopback.h"
 #include "process.h"
+#include "reference_runs.h"
 
 using namespace std::chrono_literals;
 
@@ -16,8 +19,8 @@ namespace {
 
 bool program_exists(const std::string& path) { return access(path.c_str(), X_OK) == 0; }
 
-// Each client's twin linked against the shared libraries, whose allocations memcheck
-// can follow (the clients themselves are linked whole).
+// Each client's twin linked against the shared C++ runtime, whose allocations memcheck
+// can follow (the clients themselves carry the C++ runtime linked in).
 class ClientUnderValgrind : public ::testing::TestWithParam<std::string> {};
 
 TEST_P(ClientUnderValgrind, CompleteRunIsCleanUnderMemcheck) {
@@ -37,6 +40,48 @@ TEST_P(ClientUnderValgrind, CompleteRunIsCleanUnderMemcheck) {
 }
 
 INSTANTIATE_TEST_SUITE_P(BothClients, ClientUnderValgrind, ::testing::Values("tearclient", "partclient"));
+
+// One client against a gatserver of its own in a scratch folder.
+class ClientAgainstServer : public ::testing::TestWithParam<std::string> {
+ protected:
+  void SetUp() override {
+    server_ = std::make_unique<testsupport::ServerProcess>(
+        std::vector<std::string>{GATSERVER_PATH, "--trader", "Trader.txt"}, dir_.path(), dir_.file("server.out"));
+    ASSERT_TRUE(testsupport::wait_for_file(dir_.file("Trader.txt")));
+  }
+  std::string client() const { return std::string(CLIENT_BIN_DIR) + "/" + GetParam(); }
+  std::string complete_output() const {
+    return GetParam() == "tearclient" ? expected::tearing_complete() : expected::partitioning_complete();
+  }
+
+  testsupport::TempDir dir_;
+  std::unique_ptr<testsupport::ServerProcess> server_;
+};
+
+// Output that cannot be written is a failure, named on standard error, never exit 0.
+TEST_P(ClientAgainstServer, FullStandardOutputIsAFailureNamingTheReason) {
+  const testsupport::ProgramResult r =
+      testsupport::run_program({"/bin/sh", "-c", "exec \"$0\" > /dev/full", client()}, dir_.path(), 30s);
+  ASSERT_FALSE(r.timed_out);
+  EXPECT_EQ(r.exit_status, 1);
+  EXPECT_EQ(r.err, GetParam() + ": cannot write to standard output: No space left on device\n");
+}
+
+// The C library is the system's shared one, and a plain-text run never loads OpenSSL
+// (nor a shared C++ runtime): the output is still the whole run's.
+TEST_P(ClientAgainstServer, PlainRunLoadsTheSystemCLibraryButNoOpenSsl) {
+  const testsupport::ProgramResult r = testsupport::run_program({client()}, dir_.path(), 30s, {"LD_DEBUG=files"});
+  ASSERT_FALSE(r.timed_out);
+  EXPECT_EQ(r.exit_status, 0) << r.err;
+  EXPECT_EQ(r.out, complete_output());
+  EXPECT_NE(r.err.find("file=libc.so.6"), std::string::npos) << "the loader did not load libc.so.6:\n" << r.err;
+  if (r.err.find("libasan") != std::string::npos) GTEST_SKIP() << "a sanitizer build links the shared runtimes";
+  for (const char* library : {"libssl", "libcrypto", "libstdc++"}) {
+    EXPECT_EQ(r.err.find(library), std::string::npos) << library << " was loaded:\n" << r.err;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(BothClients, ClientAgainstServer, ::testing::Values("tearclient", "partclient"));
 
 TEST(ClientThroughNamingService, CorbanameReferenceReachesBoundComponent) {
   const std::string omni_names = "/usr/bin/omniNames";

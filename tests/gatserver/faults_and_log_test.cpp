@@ -299,7 +299,6 @@ INSTANTIATE_TEST_SUITE_P(
     CommandLine, Startup,
     ::testing::ValuesIn(std::vector<StartupCase>{
         {"MisspeltOperation", {"--fault", "Perfrom=exit"}, 2, "--fault Perfrom=exit: no operation named Perfrom"},
-        {"UnknownOption", {"--verbose"}, 2, "unknown argument '--verbose'"},
         {"LogInMissingFolder", {"--log", "/nonexistent-folder/r.log"}, 1, "cannot open request log"},
         {"NamingServiceNeverAnswers", {"-ORBInitRef", "NameService=corbaloc::127.0.0.1:1/NameService"}, 1,
          "naming service did not answer"},

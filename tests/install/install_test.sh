@@ -26,7 +26,7 @@ for package in orbcore gatstubs orbevents; do
 done
 for program in "$stage"/bin/*; do
   name=$(basename "$program")
-  [ -e "$stage/share/man/man1/$name.1" ] || fail "program $name was installed without a manual page"
+  [ -e "$stage/share/man/man1/$name.1.gz" ] || fail "program $name was installed without a manual page"
 done
 
 # Through the CMake packages.
