@@ -17,7 +17,9 @@
 #include <dlfcn.h>
 #include <openssl/bio.h>
 #include <openssl/err.h>
+#include <openssl/pem.h>
 #include <openssl/ssl.h>
+#include <openssl/x509.h>
 #include <openssl/x509_vfy.h>
 
 #include <string>
@@ -33,10 +35,26 @@
   F(long, SSL_CTX_ctrl, (SSL_CTX * ctx, int cmd, long larg, void* parg), (ctx, cmd, larg, parg))             \
   F(void, SSL_CTX_set_verify, (SSL_CTX * ctx, int mode, SSL_verify_cb callback), (ctx, mode, callback))      \
   F(int, SSL_CTX_set_default_verify_paths, (SSL_CTX * ctx), (ctx))                                           \
-  F(int, SSL_CTX_load_verify_locations, (SSL_CTX * ctx, const char* file, const char* path), (ctx, file, path)) \
-  F(int, SSL_CTX_use_certificate_chain_file, (SSL_CTX * ctx, const char* file), (ctx, file))                 \
-  F(int, SSL_CTX_use_PrivateKey_file, (SSL_CTX * ctx, const char* file, int type), (ctx, file, type))        \
   F(int, SSL_CTX_check_private_key, (const SSL_CTX* ctx), (ctx))                                             \
+  F(int, SSL_CTX_use_certificate, (SSL_CTX * ctx, X509* certificate), (ctx, certificate))                   \
+  F(int, SSL_CTX_use_PrivateKey, (SSL_CTX * ctx, EVP_PKEY* key), (ctx, key))                                 \
+  F(X509_STORE*, SSL_CTX_get_cert_store, (const SSL_CTX* ctx), (ctx))                                        \
+  F(int, X509_STORE_add_cert, (X509_STORE * store, X509* certificate), (store, certificate))                 \
+  F(int, X509_STORE_add_crl, (X509_STORE * store, X509_CRL* crl), (store, crl))                              \
+  F(void, X509_free, (X509 * certificate), (certificate))                                                    \
+  F(void, X509_INFO_free, (X509_INFO * info), (info))                                                        \
+  F(void, EVP_PKEY_free, (EVP_PKEY * key), (key))                                                            \
+  F(X509*, PEM_read_bio_X509, (BIO * bio, X509** into, pem_password_cb* callback, void* user),               \
+    (bio, into, callback, user))                                                                             \
+  F(X509*, PEM_read_bio_X509_AUX, (BIO * bio, X509** into, pem_password_cb* callback, void* user),           \
+    (bio, into, callback, user))                                                                             \
+  F(EVP_PKEY*, PEM_read_bio_PrivateKey, (BIO * bio, EVP_PKEY** into, pem_password_cb* callback, void* user), \
+    (bio, into, callback, user))                                                                             \
+  F(STACK_OF(X509_INFO)*, PEM_X509_INFO_read_bio,                                                            \
+    (BIO * bio, STACK_OF(X509_INFO) * into, pem_password_cb* callback, void* user), (bio, into, callback, user)) \
+  F(int, OPENSSL_sk_num, (const OPENSSL_STACK* stack), (stack))                                              \
+  F(void*, OPENSSL_sk_value, (const OPENSSL_STACK* stack, int index), (stack, index))                        \
+  F(void, OPENSSL_sk_pop_free, (OPENSSL_STACK * stack, void (*free_item)(void*)), (stack, free_item))        \
   F(SSL*, SSL_new, (SSL_CTX * ctx), (ctx))                                                                   \
   F(void, SSL_free, (SSL * ssl), (ssl))                                                                      \
   F(long, SSL_ctrl, (SSL * ssl, int cmd, long larg, void* parg), (ssl, cmd, larg, parg))                     \
@@ -62,6 +80,8 @@
   F(void, ERR_clear_error, (void), ())                                                                       \
   F(const char*, ERR_reason_error_string, (unsigned long code), (code))                                      \
   F(BIO*, BIO_new, (const BIO_METHOD* method), (method))                                                     \
+  F(BIO*, BIO_new_mem_buf, (const void* bytes, int size), (bytes, size))                                     \
+  F(int, BIO_free, (BIO * bio), (bio))                                                                       \
   F(long, BIO_ctrl, (BIO * bio, int cmd, long larg, void* parg), (bio, cmd, larg, parg))                     \
   F(long, BIO_int_ctrl, (BIO * bio, int cmd, long larg, int iarg), (bio, cmd, larg, iarg))                   \
   F(void, BIO_set_flags, (BIO * bio, int flags), (bio, flags))                                               \
