@@ -1,32 +1,27 @@
 // eventclient [ORB options] COMMAND: creates, destroys and lists event channels, and
 // pushes and pulls events through them (see commands.h and typed_value.h; the exit
 // statuses are listed there and in --help).
-#include <cerrno>
-#include <cstdio>
-#include <cstring>
 #include <iostream>
 #include <string>
 #include <vector>
 
 #include "buildinfo/build_info.h"
+#include "cli/standard_output.h"
 #include "eventclient/commands.h"
 #include "orb/corba.h"
 
 namespace {
-// Flushes and closes standard output: "" when all that was written there arrived,
-// otherwise why not.
-std::string close_standard_output() {
-  errno = 0;
-  std::cout.flush();
-  int error = std::cout ? 0 : (errno != 0 ? errno : EIO);
-  if (std::fflush(stdout) != 0 && error == 0) error = errno;
-  if (std::fclose(stdout) != 0 && error == 0) error = errno;
-  return error == 0 ? "" : std::string("cannot write to standard output: ") + std::strerror(error);
-}
-
 int fail(const std::string& message, int status) {
   std::cerr << "eventclient: " << message << std::endl;
   return status;
+}
+
+// `status`, unless what was written to standard output did not all arrive.
+int finish_output(int status) {
+  const std::string lost = cli::close_standard_output("eventclient");
+  if (lost.empty()) return status;
+  std::cerr << lost << std::endl;
+  return eventclient::exit_failed;
 }
 }  // namespace
 
@@ -36,8 +31,7 @@ int main(int argc, char** argv) {
   for (const std::string& word : words) {
     if (word == "--help" || word == "--version") {
       std::cout << (word == "--help" ? help_text() : buildinfo::version_line("eventclient") + "\n");
-      const std::string lost = close_standard_output();
-      return lost.empty() ? exit_done : fail(lost, exit_failed);
+      return finish_output(exit_done);
     }
   }
   CORBA_ORB* orb = nullptr;
@@ -58,6 +52,5 @@ int main(int argc, char** argv) {
   } catch (const std::exception& e) {
     return fail(e.what(), exit_failed);
   }
-  const std::string lost = close_standard_output();
-  return lost.empty() ? status : fail(lost, exit_failed);
+  return finish_output(status);
 }

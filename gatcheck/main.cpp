@@ -1,7 +1,6 @@
 // gatcheck: the conformance and correctness checker for GAT components.
 #include <unistd.h>
 
-#include <cerrno>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -11,6 +10,7 @@
 #include <vector>
 
 #include "buildinfo/build_info.h"
+#include "cli/standard_output.h"
 #include "clients/trader_file.h"
 #include "gatcheck/check_options.h"
 #include "gatcheck/check_runner.h"
@@ -78,16 +78,9 @@ bool progress_wanted() {
 
 // Flushes and closes standard output; a lost report is a failure, said once.
 int finish_output(int status) {
-  errno = 0;
-  std::cout.flush();
-  int flush_error = errno;
-  const bool flushed = std::fflush(stdout) == 0 && std::ferror(stdout) == 0 && std::cout.good();
-  if (flush_error == 0) flush_error = errno;
-  errno = 0;
-  const bool closed = std::fclose(stdout) == 0;
-  if (flushed && closed) return status;
-  const int error = flush_error != 0 ? flush_error : (errno != 0 ? errno : EIO);
-  std::cerr << "gatcheck: cannot write to standard output: " << std::strerror(error) << "\n";
+  const std::string lost = cli::close_standard_output("gatcheck");
+  if (lost.empty()) return status;
+  std::cerr << lost << "\n";
   return status == 0 ? exit_failed : status;
 }
 

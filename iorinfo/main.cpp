@@ -1,6 +1,5 @@
 // iorinfo: what a reference text holds. The help text below lists the options and
 // exit statuses; the manual page is made from it.
-#include <cerrno>
 #include <charconv>
 #include <cstdio>
 #include <cstring>
@@ -10,6 +9,7 @@
 #include <vector>
 
 #include "buildinfo/build_info.h"
+#include "cli/standard_output.h"
 #include "iorinfo/describe.h"
 #include "iorinfo/render.h"
 #include "safetext/safe_text.h"
@@ -61,21 +61,12 @@ int fail(const std::string& message, int status) {
   return status;
 }
 
-// Flushes and closes standard output: "" when all that was written there arrived,
-// otherwise why not.
-std::string close_standard_output() {
-  errno = 0;
-  std::cout.flush();
-  int error = std::cout ? 0 : (errno != 0 ? errno : EIO);
-  if (std::fflush(stdout) != 0 && error == 0) error = errno;
-  if (std::fclose(stdout) != 0 && error == 0) error = errno;
-  return error == 0 ? "" : std::string("cannot write to standard output: ") + std::strerror(error);
-}
-
 int print_and_close(const std::string& text) {
   std::cout << text;
-  const std::string lost = close_standard_output();
-  return lost.empty() ? 0 : fail(lost, exit_bad_reference);
+  const std::string lost = cli::close_standard_output("iorinfo");
+  if (lost.empty()) return 0;
+  std::cerr << lost << std::endl;
+  return exit_bad_reference;
 }
 
 std::string echoed(const std::string& word) { return "'" + safetext::line(word) + "'"; }
