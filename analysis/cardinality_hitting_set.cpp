@@ -10,14 +10,28 @@
 namespace gat {
 namespace {
 
-// Stops a solve at the deadline; the solver asks between its steps.
-class DeadlineTerminator : public CaDiCaL::Terminator {
+// Stops a solve once its budget is spent. The solver asks between its steps,
+// at points that depend on its search alone: the count of questions is the
+// work, charged to the budget, and the clock is read only every so often.
+class BudgetTerminator : public CaDiCaL::Terminator {
  public:
-  void set(Deadline deadline) { deadline_ = deadline; }
-  bool terminate() override { return past(deadline_); }
+  void start(const Budget& budget) {
+    budget_ = &budget;
+    checks_ = 0;
+    limit_ = budget.work_left() / std::max<std::uint64_t>(1, budget.rates().per_sat_check);
+  }
+  bool terminate() override {
+    ++checks_;
+    if (checks_ >= limit_) return true;
+    return checks_ % 256 == 0 && budget_->spent();
+  }
+  // Charges the budget with the checks since start().
+  void finish() { budget_->charge(checks_ * budget_->rates().per_sat_check); }
 
  private:
-  Deadline deadline_{};
+  const Budget* budget_ = nullptr;
+  std::uint64_t checks_ = 0;
+  std::uint64_t limit_ = 0;
 };
 
 // The usable elements of a set as variables (element e is e + 1), ascending,
@@ -92,7 +106,7 @@ struct CardinalityHittingSet::Solver {
   }
 
   CaDiCaL::Solver sat;
-  DeadlineTerminator terminator;
+  BudgetTerminator terminator;
   int last_variable;
 
   int fresh() { return ++last_variable; }
@@ -248,10 +262,12 @@ void CardinalityHittingSet::add_met_once(const std::vector<std::int32_t>& set) {
   solver_->at_most_one(variables_of(set, usable_));
 }
 
-CardinalityHittingSet::Verdict CardinalityHittingSet::solve(Deadline deadline) {
-  if (past(deadline)) return Verdict::unknown;
-  solver_->terminator.set(deadline);
-  switch (solver_->sat.solve()) {
+CardinalityHittingSet::Verdict CardinalityHittingSet::solve(const Budget& budget) {
+  if (budget.spent()) return Verdict::unknown;
+  solver_->terminator.start(budget);
+  const int status = solver_->sat.solve();
+  solver_->terminator.finish();
+  switch (status) {
     case 10: return Verdict::found;
     case 20: return Verdict::none;
     default: return Verdict::unknown;

@@ -29,7 +29,7 @@
 #include <memory>
 #include <vector>
 
-#include "analysis/deadline.h"
+#include "analysis/work_budget.h"
 
 namespace gat {
 
@@ -57,8 +57,8 @@ class CardinalityHittingSet {
   void add_met_once(const std::vector<std::int32_t>& set);
 
   // `found`: chosen() meets every set; `none`: no hitting set of at most `most`
-  // elements meets the sets as told; `unknown`: the deadline came first.
-  Verdict solve(Deadline deadline);
+  // elements meets the sets as told; `unknown`: the budget was spent first.
+  Verdict solve(const Budget& budget);
   // Ascending; after `found`.
   std::vector<std::int32_t> chosen() const;
   // The scale of the packing the count goes through; 0 when counted directly.

@@ -218,9 +218,13 @@ void drop_related(const CoverFamily& family, const TearSet& best, std::vector<ch
 void add_cycles_through(const std::vector<std::int32_t>& arcs, const std::vector<char>& torn, CoverFamily& family,
                         CycleSearch& search, const HeuristicOptions& options) {
   for (std::size_t i = 0; i < arcs.size(); ++i) {
-    if (i % 64 == 63 && options.stopped()) return;
+    if (i % 64 == 63) {
+      search.charge(options.stop);
+      if (options.stopped()) return;
+    }
     family.add(search.shortest_through(arcs[i], torn));
   }
+  search.charge(options.stop);
 }
 
 // Steps 1 and 2 until the hitting set tears every cycle, the family growing on
@@ -231,13 +235,16 @@ std::optional<std::vector<char>> cover(const TearProblem& problem, CoverFamily& 
   // Each round adds cycles the hitting set misses, so it ends; later rounds keep
   // the hitting set and meet only what is new.
   std::vector<char> torn = greedy_hitting_set(problem, family, bias, kept);
+  options.charge(family.size() + problem.arcs.size());
   while (!options.stopped()) {
     const std::vector<std::int32_t> back = search.back_arcs(torn);
+    search.charge(options.stop);
     if (back.empty()) return torn;
     const std::size_t known = family.size();
     add_cycles_through(back, torn, family, search, options);
     if (family.size() == known) break;  // only a hash collision: no way on
     torn = greedy_hitting_set(problem, family, bias, torn);
+    options.charge(family.size() + problem.arcs.size());
   }
   return std::nullopt;
 }

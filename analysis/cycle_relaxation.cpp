@@ -5,6 +5,7 @@
 #include <limits>
 
 #include "analysis/packing_bound.h"
+#include "analysis/simplex_budget.h"
 
 namespace gat {
 
@@ -53,15 +54,8 @@ void CycleRelaxation::add(const std::vector<std::vector<std::int32_t>>& cycles) 
 
 void CycleRelaxation::force(std::int32_t arc) { Clp_columnLower(model_->simplex.get())[arc] = 1.0; }
 
-bool CycleRelaxation::solve(double seconds, Simplex method) {
-  Clp_Simplex* simplex = model_->simplex.get();
-  Clp_setMaximumSeconds(simplex, seconds);
-  if (method == Simplex::dual) {
-    Clp_dual(simplex, 0);
-  } else {
-    Clp_primal(simplex, 0);
-  }
-  return Clp_isProvenOptimal(simplex) != 0;
+bool CycleRelaxation::solve(const Budget& budget, Simplex method) {
+  return solve_within(model_->simplex.get(), budget, budget.rates().per_simplex_iteration, method == Simplex::dual);
 }
 
 double CycleRelaxation::objective() const { return Clp_objectiveValue(model_->simplex.get()); }

@@ -12,6 +12,8 @@
 #include <memory>
 #include <vector>
 
+#include "analysis/work_budget.h"
+
 namespace gat {
 
 enum class Simplex { primal, dual };
@@ -27,9 +29,10 @@ class CycleRelaxation {
   void add(const std::vector<std::vector<std::int32_t>>& cycles);
   // Fixes x[arc] at 1: a tear.
   void force(std::int32_t arc);
-  // False when CLP did not reach an optimum within `seconds`. The primal simplex
+  // False when CLP did not reach an optimum within `budget` (its iterations,
+  // charged to it, and its wall-clock end). The primal simplex
   // suits a solve after cycles were added; the dual one a solve after force().
-  bool solve(double seconds, Simplex method);
+  bool solve(const Budget& budget, Simplex method);
   // The optimum as CLP reports it, within its tolerances.
   double objective() const;
   // A bound that holds whatever the tolerances, before any force(): the duals y

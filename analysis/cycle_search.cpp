@@ -52,7 +52,7 @@ void CycleSearch::next_stamp() {
 
 std::vector<std::vector<std::int32_t>> CycleSearch::light_cycles(const std::vector<double>& length, double below,
                                                                  std::size_t limit,
-                                                                 Deadline until) {
+                                                                 const Budget& until) {
   constexpr std::uint64_t steps_between_clock_reads = 4096;
   std::uint64_t next_clock_read = steps_ + steps_between_clock_reads;
   distance_.resize(static_cast<std::size_t>(problem_.node_count));
@@ -71,7 +71,8 @@ std::vector<std::vector<std::int32_t>> CycleSearch::light_cycles(const std::vect
       heap.pop();
       if (d > distance_[static_cast<std::size_t>(v)]) continue;  // stale
       if (steps_ >= next_clock_read) {
-        if (past(until)) return cycles;
+        charge(until);
+        if (until.spent()) return cycles;
         next_clock_read = steps_ + steps_between_clock_reads;
       }
       for (const Arc& out : graph_.out_arcs(v)) {

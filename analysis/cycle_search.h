@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "analysis/deadline.h"
+#include "analysis/work_budget.h"
 #include "analysis/tear_problem.h"
 
 namespace gat {
@@ -27,13 +27,18 @@ class CycleSearch {
   // Cycles whose arcs' `length` (one per arc, not negative) sums to less than
   // `below`: for every node, the shortest paths from it (Dijkstra, cut off at
   // `below`) closed by each arc into it. At most `limit` cycles, and those found
-  // by `until`: on a large subproblem whose lengths are mostly 0 each search
+  // before `until` is spent: on a large subproblem whose lengths are mostly 0 each search
   // spans the whole graph, so all of them would take far longer than any budget.
   std::vector<std::vector<std::int32_t>> light_cycles(const std::vector<double>& length, double below,
-                                                      std::size_t limit, Deadline until);
+                                                      std::size_t limit, const Budget& until);
 
   // Arcs looked at by all searches so far, for work limits.
   std::uint64_t steps() const { return steps_; }
+  // Charges `budget` with the steps not charged yet.
+  void charge(const Budget& budget) {
+    budget.charge((steps_ - charged_) * budget.rates().per_cycle_search_step);
+    charged_ = steps_;
+  }
 
  private:
   void next_stamp();
@@ -46,6 +51,7 @@ class CycleSearch {
   std::vector<double> distance_;
   std::uint32_t stamp_ = 0;
   std::uint64_t steps_ = 0;
+  std::uint64_t charged_ = 0;  // steps charged to a budget
 };
 
 }  // namespace gat

@@ -4,11 +4,12 @@
 #include <cmath>
 #include <limits>
 #include <set>
+#include <stdexcept>
+#include <string>
 
 #include "analysis/cardinality_hitting_set.h"
 #include "analysis/cycle_relaxation.h"
 #include "analysis/cycle_search.h"
-#include "analysis/deadline.h"
 #include "analysis/heuristic_tearing.h"
 #include "analysis/sets_met_once.h"
 #include "analysis/tear_costs.h"
@@ -36,10 +37,14 @@ class CycleFamily {
 
 class HittingSetLoop {
  public:
-  HittingSetLoop(const TearProblem& problem, const TearSet& incumbent, Deadline deadline)
-      : problem_(problem), graph_(problem), search_(problem, graph_), costs_(problem),
-        deadline_(deadline - std::max(deadline - started_, Deadline::duration::zero()) / 5), search_deadline_(deadline),
+  HittingSetLoop(const TearProblem& problem, const TearSet& incumbent, const Budget& budget,
+                 const SearchSchedule& schedule)
+      : problem_(problem), schedule_(schedule), graph_(problem), search_(problem, graph_), costs_(problem),
+        started_(budget.position()), proof_(budget.part(schedule.proof_share)), search_budget_(budget),
         usable_(problem.arcs.size(), 0), best_(incumbent), best_cost_(costs_.of(incumbent)) {
+    repair_.window = schedule.repair_window;
+    repair_.stop = budget.without_work_limit();
+    polish_.stop = repair_.stop;
     std::int64_t cheapest = std::numeric_limits<std::int64_t>::max();
     for (std::size_t i = 0; i < problem.arcs.size(); ++i) {
       usable_[i] = !problem.arcs[i].fixed;
@@ -53,27 +58,29 @@ class HittingSetLoop {
 
   ExactOutcome run() {
     pack_cycles();
-    if (past(deadline_)) return outcome();  // a spent budget: the packing's bound only
+    if (proof_spent()) return outcome();  // a spent budget: the packing's bound only
     const std::vector<char> nothing_removed(problem_.arcs.size(), 0);
     for (std::int32_t arc : search_.back_arcs(nothing_removed)) family_.add(search_.shortest_through(arc, nothing_removed));
     relax();
     search_briefly();
     dive_again();
     bool only_fewer_arcs_left = false;
-    while (bound_ < best_cost_ && !past(deadline_)) {
+    while (bound_ < best_cost_ && !proof_spent()) {
       if (!only_fewer_arcs_left && weight_proven()) {
         // The weight is what the proof is about; fewer arcs at equal weight is a
-        // preference, worth as much time again as the proof took (at least a
-        // tenth of a second), not the whole budget.
+        // preference, worth as much work again as the proof took (at least
+        // fewer_arcs_least_ms of it), not the whole budget.
         only_fewer_arcs_left = true;
-        const auto now = std::chrono::steady_clock::now();
-        deadline_ = std::min(deadline_, now + std::max<std::chrono::steady_clock::duration>(
-                                                  now - started_, std::chrono::milliseconds(100)));
+        proof_ = proof_.after(std::max(proof_.since(started_), rates().of_milliseconds(schedule_.fewer_arcs_least_ms)));
       }
       if (!round()) break;
     }
     ask_last();
-    if (!weight_proven() && bound_ < best_cost_) best_ = search_until(problem_, best_, search_deadline_);
+    if (!weight_proven() && bound_ < best_cost_) {
+      best_ = search_until(problem_, best_, search_budget_, schedule_.cover_share, polish_);
+      best_cost_ = costs_.of(best_);
+      check_invariants("local search");
+    }
     return outcome();
   }
 
@@ -86,7 +93,8 @@ class HittingSetLoop {
     std::vector<std::int64_t> residual = costs_.of_arcs();
     std::vector<char> exhausted(problem_.arcs.size(), 0);
     for (std::size_t i = 0; i < residual.size(); ++i) exhausted[i] = usable_[i] && residual[i] == 0;
-    const std::uint64_t budget = 20 * (static_cast<std::uint64_t>(problem_.node_count) + problem_.arcs.size());
+    const std::uint64_t budget =
+        schedule_.packing_steps_per_arc * (static_cast<std::uint64_t>(problem_.node_count) + problem_.arcs.size());
     const std::uint64_t start = search_.steps();
     std::int64_t bound = 0;
     for (std::size_t a = 0; a < problem_.arcs.size(); ++a) {
@@ -111,11 +119,19 @@ class HittingSetLoop {
     raise_bound(bound);
   }
 
-  double seconds_left() const {
-    return std::chrono::duration<double>(deadline_ - std::chrono::steady_clock::now()).count();
+  const WorkRates& rates() const { return search_budget_.rates(); }
+
+  // Whether the proof's part of the budget is spent, the cycle searches' steps
+  // counted.
+  bool proof_spent() {
+    search_.charge(proof_);
+    return proof_.spent();
   }
 
-  std::size_t cycles_per_round() const { return 4 * static_cast<std::size_t>(problem_.node_count) + 100; }
+  std::size_t cycles_per_round() const {
+    return schedule_.cycles_per_round_per_node * static_cast<std::size_t>(problem_.node_count) +
+           schedule_.cycles_per_round;
+  }
 
   // The linear relaxation over all cycles, by separation: cheap rounds that grow
   // the family by the cycles the integer programs will need, raise the bound
@@ -124,10 +140,10 @@ class HittingSetLoop {
     CycleRelaxation relaxation(costs_.of_arcs(), usable_);
     std::size_t rows = 0;
     bool saturated = false;  // solved, and no cycle left that the relaxation misses
-    while (!saturated && !past(deadline_) && !weight_proven()) {
+    while (!saturated && !proof_spent() && !weight_proven()) {
       relaxation.add({family_.cycles().begin() + static_cast<std::ptrdiff_t>(rows), family_.cycles().end()});
       rows = family_.size();
-      if (!relaxation.solve(seconds_left(), Simplex::primal)) return;
+      if (!relaxation.solve(proof_, Simplex::primal)) return;
       const double proven = relaxation.proven_bound();
       raise_bound(static_cast<std::int64_t>(std::ceil(proven - 1e-9 * std::max(1.0, proven))));
       const std::vector<double> x = relaxation.solution();
@@ -135,7 +151,7 @@ class HittingSetLoop {
       for (std::size_t a = 0; a < x.size(); ++a) torn[a] = usable_[a] && x[a] >= 0.5;
       complete_and_consider(torn);
       tear_largest_first(x);
-      for (auto& cycle : search_.light_cycles(x, 1 - 1e-6, cycles_per_round(), deadline_)) {
+      for (auto& cycle : search_.light_cycles(x, 1 - 1e-6, cycles_per_round(), proof_)) {
         family_.add(std::move(cycle));
       }
       saturated = family_.size() == rows;
@@ -152,7 +168,7 @@ class HittingSetLoop {
   // every step, not only once no cycle is missed, halves the steps; the tear sets
   // came out no heavier.) The cycles found join the family. Spends `relaxation`.
   void dive(CycleRelaxation& relaxation, std::uint32_t seed) {
-    while (!past(deadline_) && !weight_proven()) {
+    while (!proof_spent() && !weight_proven()) {
       const std::vector<double> x = relaxation.solution();
       std::vector<char> torn(problem_.arcs.size(), 0);
       std::int32_t largest = -1;
@@ -165,29 +181,30 @@ class HittingSetLoop {
         }
       }
       if (search_.back_arcs(torn).empty()) {
-        consider(improve_tear_set(problem_, torn));
+        consider(improve_tear_set(problem_, torn, polish_));
         break;
       }
-      std::vector<std::vector<std::int32_t>> cycles = search_.light_cycles(x, 1 - 1e-6, cycles_per_round(), deadline_);
+      std::vector<std::vector<std::int32_t>> cycles = search_.light_cycles(x, 1 - 1e-6, cycles_per_round(), proof_);
       for (std::size_t a = 0; a < x.size(); ++a) {
         if (torn[a]) relaxation.force(static_cast<std::int32_t>(a));
       }
       if (largest >= 0) relaxation.force(largest);
       relaxation.add(cycles);
       for (auto& cycle : cycles) family_.add(std::move(cycle));
-      if (!relaxation.solve(seconds_left(), Simplex::dual)) break;
+      if (!relaxation.solve(proof_, Simplex::dual)) break;
     }
   }
 
-  // Local search from the best tear set so far, for a third of the time the
-  // relaxation took (at most a twentieth of the time left): on some of the
-  // benchmark digraphs it finds within two seconds the tear set that the later
-  // dives reach only after twenty, and one at the bound ends the search.
+  // Local search from the best tear set so far, for a third of the work the
+  // relaxation took (at most a twentieth of what is left): on some of the
+  // benchmark digraphs it finds early the tear set that the later dives reach
+  // only after ten times as long, and one at the bound ends the search.
   void search_briefly() {
-    if (weight_proven() || past(deadline_)) return;
-    const auto now = std::chrono::steady_clock::now();
-    const auto share = std::min((now - started_) / 3, (deadline_ - now) / 20);
-    consider(search_until(problem_, best_, now + share));
+    if (weight_proven() || proof_spent()) return;
+    const auto share = std::min(static_cast<double>(proof_.since(started_)) * schedule_.brief_search_share,
+                                static_cast<double>(proof_.left()) * schedule_.brief_search_most);
+    consider(search_until(problem_, best_, proof_.after(static_cast<std::uint64_t>(share)), schedule_.cover_share,
+                          polish_));
   }
 
   // The arc the dive forces next is the one with the largest x; dives after the
@@ -202,44 +219,44 @@ class HittingSetLoop {
   // a few more, while the bound is not met, each from the relaxation over the
   // whole family.
   void dive_again() {
-    constexpr std::uint32_t more_dives = 6;
-    for (std::uint32_t seed = 1; seed <= more_dives && !past(deadline_) && !weight_proven(); ++seed) {
+    for (std::uint32_t seed = 1; seed <= schedule_.more_dives && !proof_spent() && !weight_proven(); ++seed) {
       ask_between_dives();
       if (weight_proven()) break;
       CycleRelaxation relaxation(costs_.of_arcs(), usable_);
       relaxation.add(family_.cycles());
-      if (!relaxation.solve(seconds_left(), Simplex::primal)) break;
+      if (!relaxation.solve(proof_, Simplex::primal)) break;
       dive(relaxation, seed);
     }
   }
 
   // Within one arc of the bound, with equal costs, the SAT question may end the
-  // search long before the dives would: a turn before each, half the time so
-  // far (at least two seconds, at most a quarter of the time left), most of it
-  // spent finding cycles met once, which stay found for the next turn. (Turns
-  // of half that length found too few of them on the benchmark digraphs.)
+  // search long before the dives would: a turn before each, half the work so
+  // far (at least solver_turn_least_ms, at most a quarter of what is left),
+  // half of it spent finding cycles met once, which stay found for the next
+  // turn. (Turns of half that length found too few of them on the benchmark
+  // digraphs.)
   void ask_between_dives() {
-    if (!solver_fits(best_cost_) || !within_one_arc() || past(deadline_)) return;
-    const auto now = std::chrono::steady_clock::now();
-    const auto until = now + std::min<std::chrono::steady_clock::duration>(
-                                 (deadline_ - now) / 4, std::max<std::chrono::steady_clock::duration>(
-                                                            std::chrono::seconds(2), (now - started_) / 2));
+    if (!solver_fits(best_cost_) || !within_one_arc() || proof_spent()) return;
+    const auto turn = std::min(static_cast<double>(proof_.left()) * schedule_.solver_turn_most,
+                               std::max(static_cast<double>(rates().of_milliseconds(schedule_.solver_turn_least_ms)),
+                                        static_cast<double>(proof_.since(started_)) * schedule_.solver_turn_share));
+    const Budget until = proof_.after(static_cast<std::uint64_t>(turn));
     const std::vector<std::size_t> met_once = sets_met_once(costs_.of_arcs(), usable_, family_.cycles(), best_cost_,
-                                                            now + (until - now) / 2, met_once_progress_);
+                                                            until.part(schedule_.met_once_share), met_once_progress_);
     if (!met_once.empty()) ask_solver(best_cost_, met_once, until);
   }
 
   bool within_one_arc() const { return best_cost_ - 1 - bound_ < largest_cost_; }
 
-  // Within one arc of the bound, with equal costs, the last fifth of the time
+  // Within one arc of the bound, with equal costs, the rest of the budget
   // (kept for local search when no proof came) goes to the SAT question
   // instead: the only better tear set lies at the bound, and either answer
-  // ends the search proven. In the benchmark runs this is where de Bruijn
-  // 110/6 was proven, at 54 to 56 s.
+  // ends the search proven. On the benchmark digraphs the hardest proofs
+  // come here (bench/results/tearing.md).
   void ask_last() {
-    if (weight_proven() || !within_one_arc() || !solver_fits(best_cost_) || past(search_deadline_)) return;
-    deadline_ = search_deadline_;
-    ask_solver(best_cost_, met_once_progress_.met_below(best_cost_), search_deadline_);
+    if (weight_proven() || !within_one_arc() || !solver_fits(best_cost_) || search_budget_.spent()) return;
+    proof_ = search_budget_;
+    ask_solver(best_cost_, met_once_progress_.met_below(best_cost_), search_budget_);
   }
 
   // A tear set from a solution of the relaxation that may still miss cycles: the
@@ -272,16 +289,14 @@ class HittingSetLoop {
   // search and keeps it if it is the best so far.
   void complete_and_consider(std::vector<char>& torn) {
     for (std::int32_t arc : search_.back_arcs(torn)) torn[static_cast<std::size_t>(arc)] = 1;
-    HeuristicOptions repair;
-    repair.window = 8;
-    consider(improve_tear_set(problem_, torn, repair));
+    consider(improve_tear_set(problem_, torn, repair_));
   }
 
   // One integer program and what follows from its answer; false when nothing
-  // more can come before the deadline. While its cycles still grow, a program
-  // gets a quarter of the time left (at least a second): its answer, optimal or
-  // not, yields new cycles and tear sets. Once they stop growing, the next
-  // program gets all the time left, to prove.
+  // more can come within the budget. While its cycles still grow, a program
+  // gets a quarter of the work left (at least growing_program_least_ms): its
+  // answer, optimal or not, yields new cycles and tear sets. Once they stop
+  // growing, the next program gets all the work left, to prove.
   // The programs are given only the cycles that support the relaxation's
   // optimum (when it was reached) and those their answers leave, not every
   // cycle the separation found: on the benchmark digraphs a tenth of the rows,
@@ -302,23 +317,23 @@ class HittingSetLoop {
     // Without the relaxation's optimum there is no support to start from: the
     // programs start from every cycle found.
     if (program_.size() == 0) program_ = family_;
-    const auto now = std::chrono::steady_clock::now();
     const bool near = within_one_arc();
     const bool probe = !near && probe_next_;
     if (!near) probe_next_ = !probe;
-    // A probe never takes all the time left: the next program is owed its share.
-    Deadline until = deadline_;
+    // A probe never takes all the work left: the next program is owed its share.
+    Budget until = proof_;
     if (program_grew_) {
-      until = std::min(deadline_, now + std::max<std::chrono::steady_clock::duration>(std::chrono::seconds(1),
-                                                                                     (deadline_ - now) / 4));
+      until = proof_.after(std::max(rates().of_milliseconds(schedule_.growing_program_least_ms),
+                                    static_cast<std::uint64_t>(static_cast<double>(proof_.left()) *
+                                                               schedule_.growing_program_share)));
     } else if (probe) {
-      until = now + (deadline_ - now) / 2;
+      until = proof_.part(schedule_.probe_share);
     }
     const std::int64_t cutoff = near ? best_cost_ : bound_ + cheapest_cost_;
     std::vector<std::size_t> met_once;
     if (near || probe) {
-      met_once = sets_met_once(costs_.of_arcs(), usable_, family_.cycles(), cutoff, now + (until - now) / 2,
-                               met_once_progress_);
+      met_once = sets_met_once(costs_.of_arcs(), usable_, family_.cycles(), cutoff,
+                               until.part(schedule_.met_once_share), met_once_progress_);
     }
     const std::size_t before = program_.size();
     if (!met_once.empty() && solver_fits(cutoff)) {
@@ -334,7 +349,7 @@ class HittingSetLoop {
     if (answer.found) take_hitting_set(answer.chosen);
     const bool probed = probe && !met_once.empty();
     if (!probed) program_grew_ = program_.size() > before;
-    return answer.optimal || until < deadline_;
+    return answer.optimal || until.end() < proof_.end();
   }
 
   // A hitting set of the cycles found, from a program or the SAT solver: the
@@ -365,10 +380,9 @@ class HittingSetLoop {
   // that leaves memory for the rest; beyond it, the integer program is asked
   // instead.
   bool solver_fits(std::int64_t cutoff) const {
-    constexpr double largest_count = 20e6;
     return equal_cost_ > 0 && static_cast<double>(problem_.free_arc_count()) *
                                       static_cast<double>(most_arcs_below(cutoff) + 1) <=
-                                  largest_count;
+                                  schedule_.largest_sat_count;
   }
 
   // The question of a program with met-once rows, when all costs are equal: is
@@ -379,7 +393,7 @@ class HittingSetLoop {
   // everything is a better tear set. Same return as round(). "At most k" is
   // counted through the latest packing the met-once search found, in arcs: a
   // far stronger question near the bound than the plain count.
-  bool ask_solver(std::int64_t cutoff, const std::vector<std::size_t>& met_once, Deadline until) {
+  bool ask_solver(std::int64_t cutoff, const std::vector<std::size_t>& met_once, const Budget& until) {
     std::vector<double> packing = met_once_progress_.packing;
     for (double& y : packing) y /= static_cast<double>(equal_cost_);
     CardinalityHittingSet solver(usable_, most_arcs_below(cutoff), family_.cycles(), packing);
@@ -391,7 +405,7 @@ class HittingSetLoop {
           raise_bound(cutoff, Certifier::found);
           return true;
         case CardinalityHittingSet::Verdict::unknown:
-          return until < deadline_;
+          return until.end() < proof_.end();
         case CardinalityHittingSet::Verdict::found:
           break;
       }
@@ -420,6 +434,7 @@ class HittingSetLoop {
     bound_ = bound;
     certifier_ = by;
     certified_ = family_of(by).size();
+    check_invariants("a raised bound");
   }
 
   void consider(TearSet set) {
@@ -427,6 +442,22 @@ class HittingSetLoop {
     if (cost >= best_cost_) return;
     best_ = std::move(set);
     best_cost_ = cost;
+    check_invariants("a better tear set");
+  }
+
+  // What must hold whenever the bound or the best tear set changes: the bound
+  // never above the best tear set's cost, the best tear set tears every cycle,
+  // and a bound above zero has cycles to certify it. A broken one is a fault
+  // of the search, never an answer.
+  void check_invariants(const char* after) {
+    const auto fail = [&](const std::string& what) {
+      throw std::logic_error("tearing: internal error after " + std::string(after) + ": " + what);
+    };
+    if (bound_ > best_cost_) {
+      fail("lower bound " + std::to_string(bound_) + " above the best tear set's cost " + std::to_string(best_cost_));
+    }
+    if (bound_ > 0 && certified_ == 0) fail("a lower bound of " + std::to_string(bound_) + " with no certifying cycle");
+    if (!leaves_no_cycle(problem_, flags_of_tear_set(problem_, best_))) fail("the best tear set leaves a cycle");
   }
 
   ExactOutcome outcome() {
@@ -435,6 +466,7 @@ class HittingSetLoop {
     out.exact_weights = costs_.exact();
     const double bound = std::min(best_.weight, costs_.weight_bound(bound_));
     out.proven_minimal = weight_proven();
+    out.time_bound_met = search_budget_.time_bound_met();
     out.lower_bound = out.proven_minimal ? best_.weight : bound;
     const auto& certifying = family_of(certifier_).cycles();
     out.certificate.assign(certifying.begin(), certifying.begin() + static_cast<std::ptrdiff_t>(certified_));
@@ -443,12 +475,15 @@ class HittingSetLoop {
   }
 
   const TearProblem& problem_;
+  const SearchSchedule& schedule_;
   const LocalDigraph graph_;
   CycleSearch search_;
   const TearCosts costs_;
-  const Deadline started_ = std::chrono::steady_clock::now();
-  Deadline deadline_;               // for the proof; the last fifth of the time ...
-  const Deadline search_deadline_;  // ... goes to local search when no proof came
+  const std::uint64_t started_;  // the budget's position when the search began
+  Budget proof_;                 // for the proof; the rest of ...
+  const Budget search_budget_;   // ... goes to local search when no proof came
+  HeuristicOptions repair_;      // for tear sets from rounding and hitting sets
+  HeuristicOptions polish_;      // for the dives' tear sets and local search
   std::vector<char> usable_;  // free arcs
   std::int64_t largest_cost_ = 0;  // of a free arc
   std::int64_t cheapest_cost_ = 1;  // of a free arc, at least 1
@@ -468,8 +503,9 @@ class HittingSetLoop {
 
 }  // namespace
 
-ExactOutcome solve_exact(const TearProblem& problem, const TearSet& incumbent, Deadline deadline) {
-  return HittingSetLoop(problem, incumbent, deadline).run();
+ExactOutcome solve_exact(const TearProblem& problem, const TearSet& incumbent, const Budget& budget,
+                         const SearchSchedule& schedule) {
+  return HittingSetLoop(problem, incumbent, budget, schedule).run();
 }
 
 }  // namespace gat

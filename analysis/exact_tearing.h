@@ -42,7 +42,9 @@
 #include <vector>
 
 #include "analysis/hitting_set.h"
+#include "analysis/search_schedule.h"
 #include "analysis/tear_problem.h"
+#include "analysis/work_budget.h"
 
 namespace gat {
 
@@ -53,10 +55,13 @@ struct ExactOutcome {
   bool exact_weights = true;  // false: weights compared rounded down (TearCosts)
   std::vector<std::vector<std::int32_t>> certificate;  // cycles, arc indices in path order
   std::int32_t rounds = 0;                             // integer programs solved
+  bool time_bound_met = false;  // the budget's wall-clock end stopped some work: may differ by machine
 };
 
 // `incumbent` must be a tear set of `problem` (the heuristic's, say); it is the
-// answer when nothing better is found before `deadline`.
-ExactOutcome solve_exact(const TearProblem& problem, const TearSet& incumbent, Deadline deadline);
+// answer when nothing better is found within `budget`, shared out by `schedule`.
+// Throws std::logic_error when an invariant of the search breaks.
+ExactOutcome solve_exact(const TearProblem& problem, const TearSet& incumbent, const Budget& budget,
+                         const SearchSchedule& schedule = {});
 
 }  // namespace gat

@@ -213,8 +213,16 @@ void put_back_needless(const TearProblem& problem, const LocalDigraph& graph, co
   std::uint32_t stamp = 0;
   std::vector<std::int32_t> stack, found, rest;
   std::uint64_t spent = 0;
+  std::uint64_t charged = 0;
+  const auto charge_spent = [&] {
+    options.charge(spent - charged);
+    charged = spent;
+  };
   for (std::size_t c = 0; c < candidates.size(); ++c) {
-    if (c % 64 == 63 && options.stopped()) return;
+    if (c % 64 == 63) {
+      charge_spent();
+      if (options.stopped()) return;
+    }
     const std::int32_t candidate = candidates[c];
     const TearArc& a = problem.arcs[static_cast<std::size_t>(candidate)];
     const std::int32_t low = rank[static_cast<std::size_t>(a.head)], high = rank[static_cast<std::size_t>(a.tail)];
@@ -263,8 +271,9 @@ void put_back_needless(const TearProblem& problem, const LocalDigraph& graph, co
       }
       spent += static_cast<std::uint64_t>(high - low + 1);
     }
-    if (spent > budget) return;
+    if (spent > budget) break;
   }
+  charge_spent();
 }
 
 // Step 2b: each window of `window` consecutive nodes in the order is rearranged
@@ -347,6 +356,7 @@ double improve_windows(const TearProblem& problem, const LocalDigraph& graph, st
       }
     }
     for (std::size_t i = 0; i < size; ++i) local[static_cast<std::size_t>(order[first + i])] = -1;
+    options.charge((std::uint64_t{1} << size) * size);
     if (first + size >= n) break;
   }
   return gained;
@@ -378,6 +388,7 @@ TearSet polish(const TearProblem& problem, const LocalDigraph& graph, std::vecto
   renumber(position);
   for (int pass = 0; pass < options.improvement_passes && !options.stopped(); ++pass) {
     double gained = improve_once(problem, graph, position);
+    options.charge(4 * (static_cast<std::uint64_t>(problem.node_count) + problem.arcs.size()));
     renumber(position);
     if (options.window > 1) gained += improve_windows(problem, graph, position, options);
     if (gained <= 0) break;
@@ -410,6 +421,7 @@ TearSet solve_heuristic(const TearProblem& problem, const HeuristicOptions& opti
       for (double& b : bias) b = spread(random);
     }
     std::vector<double> position = greedy_order(problem, graph, bias);
+    options.charge(8 * (static_cast<std::uint64_t>(problem.node_count) + problem.arcs.size()));
     TearSet set = polish(problem, graph, position, options);
     if (!best || better(set, *best)) best = std::move(set);
   }
@@ -482,16 +494,17 @@ TearSet quick_tear_set(const TearProblem& problem) {
   return tear_set_of(problem, torn);
 }
 
-TearSet shuffle_until(const TearProblem& problem, const TearSet& start, Deadline deadline,
+TearSet shuffle_until(const TearProblem& problem, const TearSet& start, const Budget& budget,
                       const HeuristicOptions& given) {
   HeuristicOptions options = given;
-  options.stop = std::min(options.stop, deadline);
+  options.stop = budget;
   const LocalDigraph graph(problem);
   const auto n = static_cast<std::size_t>(problem.node_count);
   std::mt19937 random(4321);  // fixed seed: runs differ only in how far they get
   TearSet best = start, current = start;
-  while (n > 2 && std::chrono::steady_clock::now() < deadline) {
+  while (n > 2 && !options.stopped()) {
     std::optional<std::vector<double>> position = order_keeping(problem, graph, flags_of_tear_set(problem, current));
+    options.charge(2 * (static_cast<std::uint64_t>(problem.node_count) + problem.arcs.size()));
     if (!position) throw std::logic_error("tearing: a tear set to improve on leaves a cycle");
     // Shuffle a short stretch of the order and polish.
     std::vector<std::int32_t> order(n);

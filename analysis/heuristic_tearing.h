@@ -21,7 +21,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "analysis/deadline.h"
+#include "analysis/work_budget.h"
 #include "analysis/tear_problem.h"
 
 namespace gat {
@@ -34,11 +34,11 @@ struct HeuristicOptions {
   std::size_t restart_arc_limit = 2'000;        // "small"
   std::uint64_t redundancy_work = 10'000'000;   // steps of step 3: this many,
   std::uint64_t redundancy_work_per_arc = 200;  // or this many per node and arc if more
-  Deadline stop = Deadline::max();
+  Budget stop = Budget::unlimited();
 
-  bool stopped() const {
-    return stop != Deadline::max() && past(stop);  // no clock read without a stop
-  }
+  bool stopped() const { return stop.spent(); }  // no clock read without a stop
+  // Counts `steps` (arcs or nodes looked at) as work done against `stop`.
+  void charge(std::uint64_t steps) const { stop.charge(steps * stop.rates().per_heuristic_step); }
 };
 
 // Step 1 and a linear share of step 3 only, in O(m log n): the tear set every
@@ -59,10 +59,10 @@ TearSet solve_heuristic(const TearProblem& problem, const HeuristicOptions& opti
 // Returns the better of `torn` and what the local search makes of it.
 TearSet improve_tear_set(const TearProblem& problem, const std::vector<char>& torn, const HeuristicOptions& options = {});
 
-// Iterated local search from the tear set `start` until `deadline`: shuffle a
+// Iterated local search from the tear set `start` until `budget` is spent: shuffle a
 // short stretch of the order its kept arcs give, polish (steps 2 and 3), keep the
 // result unless it is worse. Returns the best tear set seen.
-TearSet shuffle_until(const TearProblem& problem, const TearSet& start, Deadline deadline,
+TearSet shuffle_until(const TearProblem& problem, const TearSet& start, const Budget& budget,
                       const HeuristicOptions& options = {});
 
 }  // namespace gat

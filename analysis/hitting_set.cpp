@@ -120,7 +120,7 @@ bool complete(std::vector<std::int32_t>& chosen, const std::vector<std::int64_t>
 
 HittingSetAnswer least_cost_hitting_set(const std::vector<std::int64_t>& cost, const std::vector<char>& usable,
                                         const std::vector<std::vector<std::int32_t>>& sets, std::int64_t cutoff,
-                                        Deadline deadline, const std::vector<std::size_t>& met_once) {
+                                        const Budget& budget, const std::vector<std::size_t>& met_once) {
   HittingSetAnswer answer;
   if (sets.empty()) {
     answer.found = cutoff > 0;
@@ -132,9 +132,13 @@ HittingSetAnswer least_cost_hitting_set(const std::vector<std::int64_t>& cost, c
   const auto solve_started = std::chrono::steady_clock::now();
   Program program(cost, usable, sets, met_once);
   std::unique_lock<std::timed_mutex> lock(solver_lock(), std::defer_lock);
-  if (!lock.try_lock_until(deadline)) return answer;
-  const double seconds = std::chrono::duration<double>(deadline - std::chrono::steady_clock::now()).count();
-  if (seconds <= 0) return answer;
+  if (budget.spent() || !lock.try_lock_until(std::min(budget.wall_end(), WallClock::now() + std::chrono::hours(24)))) {
+    return answer;
+  }
+  const double seconds = budget.seconds_left();
+  const WorkRates& rates = budget.rates();
+  const std::uint64_t nodes = budget.work_left() / rates.per_branch_node;
+  if (seconds <= 0 || (budget.counts_work() && nodes == 0)) return answer;
 
   Cbc_Model* model = program.model();
   Cbc_setLogLevel(model, 0);
@@ -148,6 +152,7 @@ HittingSetAnswer least_cost_hitting_set(const std::vector<std::int64_t>& cost, c
   Cbc_setParameter(model, "strongBranching", "0");
   Cbc_setParameter(model, "timeMode", "elapsed");
   Cbc_setMaximumSeconds(model, seconds);
+  Cbc_setMaximumNodes(model, static_cast<int>(std::min<std::uint64_t>(nodes, std::numeric_limits<int>::max())));
   // Costs are whole: a set below the cutoff costs at most cutoff - 1, so a node
   // whose bound exceeds that holds none.
   Cbc_setCutoff(model, static_cast<double>(cutoff) - 1 + 1e-3);
@@ -160,7 +165,9 @@ HittingSetAnswer least_cost_hitting_set(const std::vector<std::int64_t>& cost, c
   // its limit: then the limit cut nothing short.
   const bool within_limit =
       std::chrono::duration<double>(std::chrono::steady_clock::now() - solve_started).count() < seconds;
-  const bool finished = within_limit && Cbc_status(model) == 0;
+  const bool finished = within_limit && Cbc_status(model) == 0 && Cbc_isNodeLimitReached(model) == 0;
+  budget.charge(static_cast<std::uint64_t>(std::max(0, Cbc_getNodeCount(model))) * rates.per_branch_node +
+                static_cast<std::uint64_t>(std::max(0, Cbc_getIterationCount(model))) * rates.per_branch_iteration);
 
   const double bound = Cbc_getBestPossibleObjValue(model);
   // CBC's bound holds for every hitting set below the cutoff, finished or not;

@@ -9,14 +9,16 @@
 //
 // A CBC solve runs its command driver, whose parameter handling keeps
 // process-wide state, so two solves may not overlap: they are taken one at a
-// time through a process-wide lock, waited for no later than the deadline.
+// time through a process-wide lock, waited for no later than the budget's
+// wall-clock end. The work is CBC's nodes and simplex iterations (WorkRates):
+// its node limit is what the budget has left, and what it did is charged.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
 #include <vector>
 
-#include "analysis/deadline.h"
+#include "analysis/work_budget.h"
 
 namespace gat {
 
@@ -30,12 +32,12 @@ struct HittingSetAnswer {
 
 // Only hitting sets that cost less than `cutoff` are looked for: when there is
 // none, `found` is false, `optimal` true and `lower_bound` is `cutoff`. A solve
-// the deadline stops proves no more than the bound CBC reached.
+// the budget stops proves no more than the bound CBC reached.
 // `met_once` lists sets (indices into `sets`) that every hitting set below the
 // cutoff meets only once, as sets_met_once.h finds them; the program says so,
 // and its answers are only as sound as that list.
 HittingSetAnswer least_cost_hitting_set(const std::vector<std::int64_t>& cost, const std::vector<char>& usable,
                                         const std::vector<std::vector<std::int32_t>>& sets, std::int64_t cutoff,
-                                        Deadline deadline, const std::vector<std::size_t>& met_once = {});
+                                        const Budget& budget, const std::vector<std::size_t>& met_once = {});
 
 }  // namespace gat

@@ -8,6 +8,7 @@
 #include <memory>
 
 #include "analysis/packing_bound.h"
+#include "analysis/simplex_budget.h"
 
 namespace gat {
 namespace {
@@ -52,16 +53,13 @@ class Packing {
 
   // Maximises sum y + y[`doubled`] (or sum y alone, without one); false when CLP
   // reached no optimum in time.
-  bool solve(std::ptrdiff_t doubled, Deadline deadline) {
-    const double seconds = std::chrono::duration<double>(deadline - std::chrono::steady_clock::now()).count();
-    if (seconds <= 0) return false;
+  bool solve(std::ptrdiff_t doubled, const Budget& budget) {
+    if (budget.spent()) return false;
     Clp_Simplex* simplex = simplex_.get();
     std::vector<double> objective(members_.size(), 1.0);
     if (doubled >= 0) objective[static_cast<std::size_t>(doubled)] = 2.0;
     Clp_chgObjCoefficients(simplex, objective.data());
-    Clp_setMaximumSeconds(simplex, seconds);
-    Clp_primal(simplex, 0);
-    return Clp_isProvenOptimal(simplex) != 0;
+    return solve_within(simplex, budget, budget.rates().per_packing_iteration, false);
   }
 
   // What the last packing proves whatever CLP's tolerances: y made non-negative,
@@ -119,14 +117,14 @@ std::vector<std::size_t> MetOnceProgress::met_below(std::int64_t limit) const {
 
 std::vector<std::size_t> sets_met_once(const std::vector<std::int64_t>& cost, const std::vector<char>& usable,
                                        const std::vector<std::vector<std::int32_t>>& sets, std::int64_t cutoff,
-                                       Deadline deadline) {
+                                       const Budget& budget) {
   MetOnceProgress progress;
-  return sets_met_once(cost, usable, sets, cutoff, deadline, progress);
+  return sets_met_once(cost, usable, sets, cutoff, budget, progress);
 }
 
 std::vector<std::size_t> sets_met_once(const std::vector<std::int64_t>& cost, const std::vector<char>& usable,
                                        const std::vector<std::vector<std::int32_t>>& sets, std::int64_t cutoff,
-                                       Deadline deadline, MetOnceProgress& progress) {
+                                       const Budget& budget, MetOnceProgress& progress) {
   if (cutoff != progress.cutoff) {
     if (cutoff > progress.cutoff) progress.met.clear();
     progress.settled = progress.met;
@@ -143,7 +141,7 @@ std::vector<std::size_t> sets_met_once(const std::vector<std::int64_t>& cost, co
   settled.resize(sets.size(), 0);
   if (sets.empty()) return {};
   Packing packing(cost, usable, sets);
-  if (!packing.solve(-1, deadline)) return progress.met_below(cutoff);
+  if (!packing.solve(-1, budget)) return progress.met_below(cutoff);
   progress.packing.resize(sets.size());
   for (std::size_t s = 0; s < sets.size(); ++s) progress.packing[s] = packing.y(s);
   const double allowed = static_cast<double>(cutoff - 1);
@@ -171,7 +169,7 @@ std::vector<std::size_t> sets_met_once(const std::vector<std::int64_t>& cost, co
   for (std::size_t s = 0; s < sets.size(); ++s) settled[s] = settled[s] || packing.covered(s) > 1 + 1e-6;
   for (std::size_t s = 0; s < sets.size(); ++s) {
     if (settled[s]) continue;
-    if (!packing.solve(static_cast<std::ptrdiff_t>(s), deadline)) break;
+    if (!packing.solve(static_cast<std::ptrdiff_t>(s), budget)) break;
     take_what_it_shows();
     settled[s] = 1;
   }

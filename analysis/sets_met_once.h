@@ -22,15 +22,15 @@
 #include <cstdint>
 #include <vector>
 
-#include "analysis/deadline.h"
+#include "analysis/work_budget.h"
 
 namespace gat {
 
-// Indices into `sets`, ascending. Stops at the deadline with those found so far:
+// Indices into `sets`, ascending. Stops once `budget` is spent with those found so far:
 // each one returned holds on its own.
 std::vector<std::size_t> sets_met_once(const std::vector<std::int64_t>& cost, const std::vector<char>& usable,
                                        const std::vector<std::vector<std::int32_t>>& sets, std::int64_t cutoff,
-                                       Deadline deadline);
+                                       const Budget& budget);
 
 // How far the searches have come, for a caller that asks again as its sets grow
 // (only ever appended): a set met once stays so with more sets beside it and at
@@ -53,6 +53,6 @@ struct MetOnceProgress {
 };
 std::vector<std::size_t> sets_met_once(const std::vector<std::int64_t>& cost, const std::vector<char>& usable,
                                        const std::vector<std::vector<std::int32_t>>& sets, std::int64_t cutoff,
-                                       Deadline deadline, MetOnceProgress& progress);
+                                       const Budget& budget, MetOnceProgress& progress);
 
 }  // namespace gat

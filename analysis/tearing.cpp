@@ -5,23 +5,16 @@
 #include <string>
 
 #include "analysis/cycle_cover_tearing.h"
-#include "analysis/deadline.h"
 #include "analysis/exact_tearing.h"
 #include "analysis/heuristic_tearing.h"
 #include "analysis/model_error.h"
 #include "analysis/strong_components.h"
 #include "analysis/tear_problem.h"
 #include "analysis/tear_reduction.h"
+#include "analysis/work_budget.h"
 
 namespace gat {
 namespace {
-
-// Attempts in a row without a better tear set after which the cycle covers on a
-// small subproblem give way to the exact search; the heuristic's part of a
-// subproblem's share of the time, at most: most of it, since only a short share
-// (where the exact search has no time to pay off) lets the covers run that long.
-constexpr int cover_patience = 100;
-constexpr double heuristic_share = 0.8;
 
 std::string stream_list(const std::vector<StreamId>& ids) {
   std::string out;
@@ -72,7 +65,9 @@ class FlowsheetTearing {
   FlowsheetTearing(const std::vector<Stream>& streams, const UnitGraph& graph, const Partitioning& partitioning,
                    const TearingOptions& options)
       : streams_(streams), graph_(graph), partitioning_(partitioning),
-        deadline_(std::chrono::steady_clock::now() + options.time_budget),
+        schedule_(options.schedule), meter_(WallClock::now() + options.time_budget, options.schedule.rates),
+        budget_(meter_, options.schedule.rates.of_milliseconds(static_cast<std::uint64_t>(
+                            std::max<std::int64_t>(0, options.time_budget.count())))),
         local_(static_cast<std::size_t>(graph.node_count()), -1) {
     result_.torn_flags.assign(streams.size(), 0);
     result_.torn_in_partition.resize(partitioning.count());
@@ -102,6 +97,8 @@ class FlowsheetTearing {
     std::sort(result_.torn.begin(), result_.torn.end());
     for (auto& ids : result_.torn_in_partition) std::sort(ids.begin(), ids.end());
     result_.lower_bound = result_.proven_minimal ? result_.total_weight : std::min(bound_, result_.total_weight);
+    result_.time_bound_met = meter_.time_bound_met();
+    result_.work_done = meter_.done();
     return std::move(result_);
   }
 
@@ -191,19 +188,19 @@ class FlowsheetTearing {
     refuse_fixed_cycle(ids, units);
   }
 
-  // The heuristic's tear set of a reduced part, worked on until `stop`, no worse
-  // than `start`. Large parts are only polished from `start`, leaving their time
+  // The heuristic's tear set of a reduced part, worked on until `stop` is spent,
+  // no worse than `start`. Large parts are only polished from `start`, leaving their time
   // to the exact search, whose bound they need most. Parts small enough for
   // restarts get greedy covers of a growing cycle family first, then the ordering
   // heuristic afresh, also with the dominated arcs that the reduction fixed free
   // (they narrow the orders it may try), each of them torn then swapped for its
   // dominator.
-  static TearSet first_tear_set(const Subproblem& sub, const TearSet& start, Deadline stop) {
+  TearSet first_tear_set(const Subproblem& sub, const TearSet& start, const Budget& stop) const {
     HeuristicOptions options;
     options.stop = stop;
     const bool small = sub.problem.arcs.size() <= options.restart_arc_limit;
     if (!small) return improve_tear_set(sub.problem, flags_of_tear_set(sub.problem, start), options);
-    TearSet best = cover_cycles(sub.problem, start, cover_patience, options);
+    TearSet best = cover_cycles(sub.problem, start, schedule_.cover_patience, options);
     if (TearSet own = solve_heuristic(sub.problem, options); better(own, best)) best = std::move(own);
     if (options.stopped()) return best;
     if (TearSet loose = loose_heuristic(sub, options); better(loose, best)) best = std::move(loose);
@@ -245,17 +242,15 @@ class FlowsheetTearing {
     bool exact_weights = true;
   };
 
-  // The time from now to the deadline, in proportion to `arcs` of `arcs_left`.
-  Deadline share_of_time(std::size_t arcs, std::size_t arcs_left) const {
-    const auto now = std::chrono::steady_clock::now();
-    if (now >= deadline_ || arcs_left == 0) return now;
-    const double fraction = static_cast<double>(arcs) / static_cast<double>(arcs_left);
-    return now + std::chrono::duration_cast<Deadline::duration>((deadline_ - now) * fraction);
+  // The work left, in proportion to `arcs` of `arcs_left`.
+  Budget share_of_work(std::size_t arcs, std::size_t arcs_left) const {
+    if (arcs_left == 0) return budget_.part(0);
+    return budget_.part(static_cast<double>(arcs) / static_cast<double>(arcs_left));
   }
 
   // Every subproblem gets the quick tear set first, so that a spent budget still
   // returns a valid answer at once, with the cheap bound the exact search starts
-  // from. Then each, smallest first, gets its share of the time left for the
+  // from. Then each, smallest first, gets its share of the work left for the
   // heuristic and the exact search, so that the easy ones are proven early and
   // none starves the rest; what the settled ones leave goes, round by round, to
   // those still open.
@@ -272,16 +267,17 @@ class FlowsheetTearing {
       for (std::size_t i : order) {
         if (!answers[i].settled) arcs_left += subproblems_[i].problem.arcs.size();
       }
-      if (arcs_left == 0 || (!first_round && past(deadline_))) break;
+      if (arcs_left == 0 || (!first_round && budget_.spent())) break;
       for (std::size_t i : order) {
         if (answers[i].settled) continue;
         const std::size_t arcs = subproblems_[i].problem.arcs.size();
-        const Deadline share = share_of_time(arcs, arcs_left);
+        const Budget share = share_of_work(arcs, arcs_left);
         arcs_left -= arcs;
-        if (first_round && !past(share)) {
-          const auto now = std::chrono::steady_clock::now();
-          const Deadline heuristic_until = now + std::chrono::duration_cast<Deadline::duration>((share - now) * heuristic_share);
-          answers[i].best = first_tear_set(subproblems_[i], answers[i].best, heuristic_until);
+        if (first_round && !share.spent()) {
+          // The heuristic's part, at most: most of it, since only a short share
+          // (where the exact search has no time to pay off) lets the covers
+          // run that long.
+          answers[i].best = first_tear_set(subproblems_[i], answers[i].best, share.part(schedule_.heuristic_share));
         }
         search_exactly(subproblems_[i], answers[i], share);
       }
@@ -290,8 +286,8 @@ class FlowsheetTearing {
     for (std::size_t i = 0; i < subproblems_.size(); ++i) record(subproblems_[i], answers[i]);
   }
 
-  void search_exactly(const Subproblem& sub, Answer& answer, Deadline until) {
-    ExactOutcome exact = solve_exact(sub.problem, answer.best, until);
+  void search_exactly(const Subproblem& sub, Answer& answer, const Budget& until) {
+    ExactOutcome exact = solve_exact(sub.problem, answer.best, until, schedule_);
     result_.integer_programs += exact.rounds;
     answer.best = std::move(exact.best);  // never worse than the tear set it started from
     if (exact.lower_bound > answer.lower_bound || answer.certificate.empty()) {
@@ -300,7 +296,7 @@ class FlowsheetTearing {
     }
     answer.proven = exact.proven_minimal;
     answer.exact_weights = exact.exact_weights;
-    answer.settled = answer.proven || !past(until);
+    answer.settled = answer.proven || !until.spent();
   }
 
   void record(const Subproblem& sub, const Answer& answer) {
@@ -323,7 +319,9 @@ class FlowsheetTearing {
   const std::vector<Stream>& streams_;
   const UnitGraph& graph_;
   const Partitioning& partitioning_;
-  const Deadline deadline_;
+  const SearchSchedule& schedule_;
+  WorkMeter meter_;
+  const Budget budget_;  // on meter_: the work of the time budget, within it
   std::vector<std::int32_t> local_;  // node -> index within its partition
   std::vector<Subproblem> subproblems_;
   double bound_ = 0;                 // forced weight, self-loops and the subproblems' bounds

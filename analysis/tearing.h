@@ -21,6 +21,7 @@
 #include <vector>
 
 #include "analysis/partitioning.h"
+#include "analysis/search_schedule.h"
 #include "analysis/stream.h"
 #include "analysis/unit_graph.h"
 
@@ -28,7 +29,12 @@ namespace gat {
 
 struct TearingOptions {
   // For the whole call beyond its near-linear work (0: the quick answer only).
+  // The search spends the work this many milliseconds buy at
+  // schedule.rates.units_per_millisecond and decides by work alone; the time
+  // itself only stops a search that a slow or busy machine has not finished
+  // by then (TearingResult::time_bound_met).
   std::chrono::milliseconds time_budget{60'000};
+  SearchSchedule schedule;
 };
 
 // Why the lower bound is a lower bound, in stream ids. Every tear set tears the
@@ -49,7 +55,9 @@ struct TearingResult {
   double total_weight = 0;
   double lower_bound = 0;         // no tear set weighs less; equals total_weight when proven
   bool proven_minimal = true;     // no tear set weighs less than total_weight
-  bool time_budget_reached = false;
+  bool time_budget_reached = false;  // some subproblem's share of the budget ran out before its proof
+  bool time_bound_met = false;       // the wall clock stopped some work: the answer may differ by machine
+  std::uint64_t work_done = 0;       // work units the search spent (SearchSchedule::rates)
   bool exact_weights = true;      // false: some weights were compared rounded down
   TearCertificate certificate;
   std::int32_t cyclic_partitions = 0;   // partitions with at least one cycle

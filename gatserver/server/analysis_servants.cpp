@@ -45,6 +45,10 @@ std::string percent_text(double percent) {
   return buffer;
 }
 
+// The search decides by work done, so its answer is the same on any machine,
+// unless the wall clock stopped it first.
+constexpr const char* time_bound_note = ", time bound met (the answer may differ on a faster or idler machine)";
+
 // "tear set proven minimal: weight W, lower bound W (...)" or "best found W,
 // lower bound L, gap G%, time budget reached".
 std::string proof_line(const gat::TearingResult& t) {
@@ -53,11 +57,13 @@ std::string proof_line(const gat::TearingResult& t) {
     return "tear set proven minimal: weight " + log_format::real(t.total_weight) + ", lower bound " +
            log_format::real(t.lower_bound) + " (" + subproblems + ", " +
            plural(t.certificate.cycles.size(), "certifying cycle", "certifying cycles") + ", " +
-           plural(static_cast<std::size_t>(t.integer_programs), "integer program", "integer programs") + ")";
+           plural(static_cast<std::size_t>(t.integer_programs), "integer program", "integer programs") + ")" +
+           (t.time_bound_met ? time_bound_note : "");
   }
   std::string line = "best found " + log_format::real(t.total_weight) + ", lower bound " +
                      log_format::real(t.lower_bound) + ", gap " + percent_text(t.gap_percent());
   if (t.time_budget_reached) line += ", time budget reached";
+  if (t.time_bound_met) line += time_bound_note;
   if (!t.exact_weights) line += ", weights compared rounded down";
   return line;
 }

@@ -320,7 +320,7 @@ TEST(HittingSetDeadline, StoppingTheSolverNeverProvesTooMuch) {
   for (std::uint32_t seed = 1; seed <= 3; ++seed) {
     SCOPED_TRACE("seed " + std::to_string(seed));
     const Instance instance = make(SetSystem{"", 440, 127, 1, 0, seed});
-    const auto solve = [&](std::int64_t cutoff, gat::Deadline deadline) {
+    const auto solve = [&](std::int64_t cutoff, gat::Budget deadline) {
       return gat::least_cost_hitting_set(instance.cost, instance.usable, instance.sets, cutoff, deadline);
     };
     const std::int64_t everything = std::accumulate(instance.cost.begin(), instance.cost.end(), std::int64_t{0});
@@ -425,11 +425,11 @@ TEST(SetsMetOnce, FindsThePairsAndNotTheSetAcross) {
 TEST(CycleRelaxation, DualBoundMeetsTheOptimumAndForcingTears) {
   gat::CycleRelaxation relaxation({2, 2, 2, 5}, {1, 1, 1, 0});
   relaxation.add({{0, 1}, {1, 2}, {0, 2, 3}});
-  ASSERT_TRUE(relaxation.solve(10, gat::Simplex::primal));
+  ASSERT_TRUE(relaxation.solve(std::chrono::steady_clock::now() + std::chrono::seconds(10), gat::Simplex::primal));
   EXPECT_NEAR(relaxation.proven_bound(), 3.0, 1e-9);
   EXPECT_LE(relaxation.proven_bound(), relaxation.objective() + 1e-9);
   relaxation.force(1);
-  ASSERT_TRUE(relaxation.solve(10, gat::Simplex::dual));
+  ASSERT_TRUE(relaxation.solve(std::chrono::steady_clock::now() + std::chrono::seconds(10), gat::Simplex::dual));
   EXPECT_NEAR(relaxation.objective(), 4.0, 1e-9);
   const std::vector<double> x = relaxation.solution();
   EXPECT_NEAR(x[1], 1.0, 1e-9);
