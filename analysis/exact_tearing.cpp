@@ -56,14 +56,17 @@ class HittingSetLoop {
     if (cheapest == largest_cost_ && largest_cost_ > 0) equal_cost_ = largest_cost_;
   }
 
+  // The stages in the order of the overview (tearing/README.md); each spends
+  // its part of the budget and leaves what it found in the state.
   ExactOutcome run() {
-    pack_cycles();
+    const SearchSchedule::Stages& stages = schedule_.stages;
+    if (stages.packing) pack_cycles();
     if (proof_spent()) return outcome();  // a spent budget: the packing's bound only
     const std::vector<char> nothing_removed(problem_.arcs.size(), 0);
     for (std::int32_t arc : search_.back_arcs(nothing_removed)) family_.add(search_.shortest_through(arc, nothing_removed));
-    relax();
-    search_briefly();
-    dive_again();
+    if (stages.relaxation) relax();
+    if (stages.brief_local_search) search_briefly();
+    if (stages.dives) dive_again();
     bool only_fewer_arcs_left = false;
     while (bound_ < best_cost_ && !proof_spent()) {
       if (!only_fewer_arcs_left && weight_proven()) {
@@ -76,7 +79,7 @@ class HittingSetLoop {
       if (!round()) break;
     }
     ask_last();
-    if (!weight_proven() && bound_ < best_cost_) {
+    if (stages.final_local_search && !weight_proven() && bound_ < best_cost_) {
       best_ = search_until(problem_, best_, search_budget_, schedule_.cover_share, polish_);
       best_cost_ = costs_.of(best_);
       check_invariants("local search");
@@ -158,7 +161,7 @@ class HittingSetLoop {
     }
     if (saturated) {
       for (std::size_t row : relaxation.supporting_cycles()) program_.add(family_.cycles()[row]);
-      dive(relaxation, 0);
+      if (schedule_.stages.dives) dive(relaxation, 0);
     }
   }
 
@@ -318,7 +321,7 @@ class HittingSetLoop {
     // programs start from every cycle found.
     if (program_.size() == 0) program_ = family_;
     const bool near = within_one_arc();
-    const bool probe = !near && probe_next_;
+    const bool probe = !near && probe_next_ && schedule_.stages.probes;
     if (!near) probe_next_ = !probe;
     // A probe never takes all the work left: the next program is owed its share.
     Budget until = proof_;
@@ -380,7 +383,7 @@ class HittingSetLoop {
   // that leaves memory for the rest; beyond it, the integer program is asked
   // instead.
   bool solver_fits(std::int64_t cutoff) const {
-    return equal_cost_ > 0 && static_cast<double>(problem_.free_arc_count()) *
+    return schedule_.stages.sat_questions && equal_cost_ > 0 && static_cast<double>(problem_.free_arc_count()) *
                                       static_cast<double>(most_arcs_below(cutoff) + 1) <=
                                   schedule_.largest_sat_count;
   }

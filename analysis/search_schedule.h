@@ -16,6 +16,19 @@ namespace gat {
 struct SearchSchedule {
   WorkRates rates;
 
+  // The stages of the exact search (tearing/README.md), each of which may be
+  // switched off, for a test or a comparison: the search stays exact without
+  // any of them, only slower.
+  struct Stages {
+    bool packing = true;             // the first bound, from cycles packed greedily
+    bool relaxation = true;          // the linear relaxation by separation, its roundings
+    bool dives = true;               // dives from the relaxation's optimum
+    bool brief_local_search = true;  // local search after the first dive
+    bool sat_questions = true;       // with equal costs, the near-bound question to CaDiCaL
+    bool probes = true;              // programs below the bound plus the cheapest arc
+    bool final_local_search = true;  // what is left when no proof came
+  } stages;
+
   // Flowsheet (tearing.cpp). Each subproblem, smallest first, gets a share of
   // the work left in proportion to its arcs; the heuristic takes this part of
   // it, the exact search the rest.
@@ -23,7 +36,7 @@ struct SearchSchedule {
   int cover_patience = 100;  // cycle-cover attempts in a row without gain, on small subproblems
 
   // Exact search of one subproblem (exact_tearing.cpp).
-  double proof_share = 0.8;                  // the rest goes to local search when no proof came
+  double proof_share = 0.6;                  // the rest: the last SAT question, or local search
   std::uint64_t packing_steps_per_arc = 20;  // the first packing's work, per node and arc
   std::size_t cycles_per_round_per_node = 4;  // cycles added per separation round: this per node,
   std::size_t cycles_per_round = 100;         // plus this many
