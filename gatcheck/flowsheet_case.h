@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "analysis/stream.h"
+#include "analysis/graph/stream.h"
 
 namespace gatcheck {
 

@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <map>
 
-#include "analysis/partitioning.h"
-#include "analysis/tearing.h"
-#include "analysis/unit_graph.h"
+#include "analysis/graph/partitioning.h"
+#include "analysis/tearing/tearing.h"
+#include "analysis/graph/unit_graph.h"
 
 namespace gatcheck {
 namespace {

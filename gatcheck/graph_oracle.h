@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "analysis/stream.h"
+#include "analysis/graph/stream.h"
 
 namespace gatcheck {
 

@@ -8,9 +8,9 @@
 #include <algorithm>
 
 #include "allocation_meter.h"
-#include "analysis/partitioning.h"
-#include "analysis/tearing.h"
-#include "analysis/unit_graph.h"
+#include "analysis/graph/partitioning.h"
+#include "analysis/tearing/tearing.h"
+#include "analysis/graph/unit_graph.h"
 #include "generated_flowsheet.h"
 
 namespace {

@@ -29,9 +29,9 @@
 #include <vector>
 
 #include "allocation_meter.h"
-#include "analysis/partitioning.h"
-#include "analysis/tearing.h"
-#include "analysis/unit_graph.h"
+#include "analysis/graph/partitioning.h"
+#include "analysis/tearing/tearing.h"
+#include "analysis/graph/unit_graph.h"
 #include "generated_flowsheet.h"
 #include "tearing_families.h"
 

@@ -11,7 +11,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "analysis/stream.h"
+#include "analysis/graph/stream.h"
 
 namespace bench {
 

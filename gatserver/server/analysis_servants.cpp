@@ -6,11 +6,11 @@
 #include <memory>
 #include <optional>
 
-#include "analysis/derived_graphs.h"
-#include "analysis/partitioning.h"
-#include "analysis/sequencing.h"
-#include "analysis/tearing.h"
-#include "analysis/unit_graph.h"
+#include "analysis/graph/derived_graphs.h"
+#include "analysis/graph/partitioning.h"
+#include "analysis/graph/sequencing.h"
+#include "analysis/tearing/tearing.h"
+#include "analysis/graph/unit_graph.h"
 #include "server/flowsheet_factory_servant.h"
 #include "server/flowsheet_servants.h"
 #include "server/served_object.h"

@@ -6,7 +6,7 @@
 
 #include <string>
 
-#include "analysis/model_error.h"
+#include "analysis/graph/model_error.h"
 #include "support/fault_rule.h"
 
 namespace gatserver {

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "analysis/process_graph.h"
+#include "analysis/graph/process_graph.h"
 #include "server/served_object.h"
 
 namespace gatserver {

@@ -19,7 +19,7 @@
 #include <type_traits>
 #include <vector>
 
-#include "analysis/model_error.h"
+#include "analysis/graph/model_error.h"
 #include "gat.hh"
 #include "server/cape_error.h"
 #include "server/object_registry.h"

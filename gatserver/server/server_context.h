@@ -8,7 +8,7 @@
 #include <functional>
 #include <utility>
 
-#include "analysis/process_graph.h"
+#include "analysis/graph/process_graph.h"
 #include "server/analysis_report.h"
 #include "server/object_registry.h"
 #include "server/request_gate.h"

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <stdexcept>
 
-#include "analysis/model_error.h"
+#include "analysis/graph/model_error.h"
 
 namespace gatserver {
 
