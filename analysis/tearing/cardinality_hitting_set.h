@@ -3,10 +3,10 @@
 // known to be met only once (sets_met_once.h), a clause per pair of their
 // elements. When all costs are equal, "costs less than the cutoff" is "at most k
 // elements", and then this answers the question of the integer program in
-// hitting_set.h near the bound far sooner: on a benchmark digraph where the
-// program found nothing in 150 s, the solver shows in half a second that no
-// hitting set of k elements exists. Without the met-once pairs it is no match
-// for the program. Sets can be added between solves; the solver keeps what it
+// hitting_set.h near the bound far sooner: on the benchmark digraphs it
+// refutes cutoffs that the program does not close within the whole budget
+// (bench/results/tearing.md). Without the met-once pairs it is no match for
+// the program. Sets can be added between solves; the solver keeps what it
 // learned.
 //
 // Given a packing of the sets (y >= 0 per set, as the relaxation's duals), "at
@@ -19,9 +19,8 @@
 // whatever y is: the same question, never a weaker one. Near the relaxation's
 // bound the right side is small, so meeting a set twice, or choosing an
 // element the packing prices high, is ruled out by propagation at once; a set
-// whose y alone exceeds it is met once for free. On the cycles found for a
-// de Bruijn digraph of 660 streams, it refuted "at most 171" in 8 to 13 s where
-// the plain count had no answer after 90 s.
+// whose y alone exceeds it is met once for free. On the benchmark digraphs
+// this count proves what the plain one leaves open within the budget.
 #pragma once
 
 #include <cstddef>

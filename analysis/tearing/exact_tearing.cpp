@@ -201,7 +201,7 @@ class HittingSetLoop {
   // Local search from the best tear set so far, for a third of the work the
   // relaxation took (at most a twentieth of what is left): on some of the
   // benchmark digraphs it finds early the tear set that the later dives reach
-  // only after ten times as long, and one at the bound ends the search.
+  // only much later, and one at the bound ends the search.
   void search_briefly() {
     if (weight_proven() || proof_spent()) return;
     const auto share = std::min(static_cast<double>(proof_.since(started_)) * schedule_.brief_search_share,
@@ -234,7 +234,7 @@ class HittingSetLoop {
 
   // Within one arc of the bound, with equal costs, the SAT question may end the
   // search long before the dives would: a turn before each, half the work so
-  // far (at least solver_turn_least_ms, at most a quarter of what is left),
+  // far (at least solver_turn_least_ms, at most half of what is left),
   // half of it spent finding cycles met once, which stay found for the next
   // turn. (Turns of half that length found too few of them on the benchmark
   // digraphs.)
@@ -302,8 +302,8 @@ class HittingSetLoop {
   // growing, the next program gets all the work left, to prove.
   // The programs are given only the cycles that support the relaxation's
   // optimum (when it was reached) and those their answers leave, not every
-  // cycle the separation found: on the benchmark digraphs a tenth of the rows,
-  // so a program is solved many times faster, and the few cycles its answers
+  // cycle the separation found: on the benchmark digraphs a small part of the
+  // rows, so a program is solved many times faster, and the few cycles its answers
   // leave are the ones the proof needs.
   //
   // Within one arc's cost of the bound, many cycles are met only once by every

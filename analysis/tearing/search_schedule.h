@@ -45,7 +45,7 @@ struct SearchSchedule {
   std::uint32_t more_dives = 6;               // dives after the first, breaking ties differently
   double solver_turn_share = 0.5;             // SAT turn between dives: of the work so far,
   std::uint64_t solver_turn_least_ms = 2'000;  // at least this (in units of the time budget),
-  double solver_turn_most = 0.25;              // at most this part of what is left
+  double solver_turn_most = 0.5;               // at most this part of what is left
   double met_once_share = 0.5;                 // of a program's or turn's part: finding cycles met once
   double growing_program_share = 0.25;        // of what is left, while the programs' cycles grow,
   std::uint64_t growing_program_least_ms = 1'000;  // at least this

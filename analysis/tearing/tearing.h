@@ -7,10 +7,10 @@
 // naming the streams). A self-loop is torn as it stands. What remains of each
 // partition splits into strongly connected subproblems. Each gets a quick tear set
 // and a cheap bound first, in near-linear time, so that a spent budget still
-// returns at once; then, smallest first, each gets its share of the time left for
+// returns at once; then, smallest first, each gets its share of the work left for
 // the heuristic and the exact search (exact_tearing.h). A subproblem left unproven
 // keeps the best tear set found and its lower bound. Among tear sets of least
-// weight, fewer streams are preferred.
+// weight, fewer streams are preferred. How it all works: README.md here.
 //
 //   gat::TearingResult r = gat::tear(streams, graph, partitioning, {std::chrono::seconds(10)});
 //   if (r.proven_minimal) ...  // r.lower_bound == r.total_weight, r.certificate proves it

@@ -29,6 +29,7 @@
 #include <vector>
 
 #include "allocation_meter.h"
+#include "build_commit.h"
 #include "analysis/graph/partitioning.h"
 #include "analysis/tearing/tearing.h"
 #include "analysis/graph/unit_graph.h"
@@ -58,28 +59,6 @@ std::vector<Row>& rows() {
   return all;
 }
 
-// The first line a command prints, without its newline; empty when it fails.
-std::string first_line_of(const std::string& command) {
-  std::string line;
-  if (FILE* pipe = popen(command.c_str(), "r")) {
-    char buffer[256];
-    if (std::fgets(buffer, sizeof buffer, pipe)) line = buffer;
-    pclose(pipe);
-  }
-  while (!line.empty() && (line.back() == '\n' || line.back() == '\r')) line.pop_back();
-  return line;
-}
-
-std::string build_commit() {
-  const std::string source = GAT_SOURCE_DIR;
-  std::string commit = first_line_of("git -C '" + source + "' rev-parse --short=12 HEAD 2>/dev/null");
-  if (commit.empty()) return "unknown";
-  if (!first_line_of("git -C '" + source + "' status --porcelain --untracked-files=no 2>/dev/null").empty()) {
-    commit += " (with uncommitted changes)";
-  }
-  return commit;
-}
-
 std::string fixed(double value, int digits) {
   char buffer[64];
   std::snprintf(buffer, sizeof buffer, "%.*f", digits, value);
@@ -101,7 +80,7 @@ void write_results() {
   const char* processes = std::getenv("TEARING_SWEEP_PROCESSES");
   out << "# Exact tearing benchmark\n\n"
       << "Written by tearing_bench (bench/gatserver); do not edit by hand.\n\n"
-      << "- build: " << build_commit() << "\n- date: " << date << "\n- budget: " << full_budget().count()
+      << "- build: " << TEARING_BENCH_COMMIT << "\n- date: " << date << "\n- budget: " << full_budget().count()
       << " ms per graph\n- processes at once: " << (processes ? processes : "1") << "\n\n"
       << "| graph | streams | result | weight | bound | gap % | time s | work (1e9 units) | peak MB | time bound met |\n"
       << "|---|---|---|---|---|---|---|---|---|---|\n";
