@@ -11,6 +11,7 @@
 #include "analysis/tearing/cycle_relaxation.h"
 #include "analysis/tearing/cycle_search.h"
 #include "analysis/tearing/heuristic_tearing.h"
+#include "analysis/tearing/search_state.h"
 #include "analysis/tearing/sets_met_once.h"
 #include "analysis/tearing/tear_costs.h"
 #include "analysis/tearing/tear_search.h"
@@ -18,30 +19,15 @@
 namespace gat {
 namespace {
 
-// Cycles without repeats, in the order they were added.
-class CycleFamily {
- public:
-  void add(std::vector<std::int32_t> cycle) {
-    if (cycle.empty()) return;
-    std::vector<std::int32_t> key = cycle;
-    std::rotate(key.begin(), std::min_element(key.begin(), key.end()), key.end());
-    if (keys_.insert(std::move(key)).second) cycles_.push_back(std::move(cycle));
-  }
-  const std::vector<std::vector<std::int32_t>>& cycles() const { return cycles_; }
-  std::size_t size() const { return cycles_.size(); }
-
- private:
-  std::set<std::vector<std::int32_t>> keys_;
-  std::vector<std::vector<std::int32_t>> cycles_;
-};
-
 class HittingSetLoop {
  public:
+  using Certifier = SearchState::Certifier;
+
   HittingSetLoop(const TearProblem& problem, const TearSet& incumbent, const Budget& budget,
                  const SearchSchedule& schedule)
       : problem_(problem), schedule_(schedule), graph_(problem), search_(problem, graph_), costs_(problem),
         started_(budget.position()), proof_(budget.part(schedule.proof_share)), search_budget_(budget),
-        usable_(problem.arcs.size(), 0), best_(incumbent), best_cost_(costs_.of(incumbent)) {
+        usable_(problem.arcs.size(), 0), state_(problem, costs_, incumbent) {
     repair_.window = schedule.repair_window;
     repair_.stop = budget.without_work_limit();
     polish_.stop = repair_.stop;
@@ -68,7 +54,7 @@ class HittingSetLoop {
     if (stages.brief_local_search) search_briefly();
     if (stages.dives) dive_again();
     bool only_fewer_arcs_left = false;
-    while (bound_ < best_cost_ && !proof_spent()) {
+    while (state_.bound() < state_.best_cost() && !proof_spent()) {
       if (!only_fewer_arcs_left && weight_proven()) {
         // The weight is what the proof is about; fewer arcs at equal weight is a
         // preference, worth as much work again as the proof took (at least
@@ -79,10 +65,8 @@ class HittingSetLoop {
       if (!round()) break;
     }
     ask_last();
-    if (stages.final_local_search && !weight_proven() && bound_ < best_cost_) {
-      best_ = search_until(problem_, best_, search_budget_, schedule_.cover_share, polish_);
-      best_cost_ = costs_.of(best_);
-      check_invariants("local search");
+    if (stages.final_local_search && !weight_proven() && state_.bound() < state_.best_cost()) {
+      state_.replace_best(search_until(problem_, state_.best(), search_budget_, schedule_.cover_share, polish_));
     }
     return outcome();
   }
@@ -206,7 +190,7 @@ class HittingSetLoop {
     if (weight_proven() || proof_spent()) return;
     const auto share = std::min(static_cast<double>(proof_.since(started_)) * schedule_.brief_search_share,
                                 static_cast<double>(proof_.left()) * schedule_.brief_search_most);
-    consider(search_until(problem_, best_, proof_.after(static_cast<std::uint64_t>(share)), schedule_.cover_share,
+    consider(search_until(problem_, state_.best(), proof_.after(static_cast<std::uint64_t>(share)), schedule_.cover_share,
                           polish_));
   }
 
@@ -239,17 +223,17 @@ class HittingSetLoop {
   // turn. (Turns of half that length found too few of them on the benchmark
   // digraphs.)
   void ask_between_dives() {
-    if (!solver_fits(best_cost_) || !within_one_arc() || proof_spent()) return;
+    if (!solver_fits(state_.best_cost()) || !within_one_arc() || proof_spent()) return;
     const auto turn = std::min(static_cast<double>(proof_.left()) * schedule_.solver_turn_most,
                                std::max(static_cast<double>(rates().of_milliseconds(schedule_.solver_turn_least_ms)),
                                         static_cast<double>(proof_.since(started_)) * schedule_.solver_turn_share));
     const Budget until = proof_.after(static_cast<std::uint64_t>(turn));
-    const std::vector<std::size_t> met_once = sets_met_once(costs_.of_arcs(), usable_, family_.cycles(), best_cost_,
+    const std::vector<std::size_t> met_once = sets_met_once(costs_.of_arcs(), usable_, family_.cycles(), state_.best_cost(),
                                                             until.part(schedule_.met_once_share), met_once_progress_);
-    if (!met_once.empty()) ask_solver(best_cost_, met_once, until);
+    if (!met_once.empty()) ask_solver(state_.best_cost(), met_once, until);
   }
 
-  bool within_one_arc() const { return best_cost_ - 1 - bound_ < largest_cost_; }
+  bool within_one_arc() const { return state_.best_cost() - 1 - state_.bound() < largest_cost_; }
 
   // Within one arc of the bound, with equal costs, the rest of the budget
   // (kept for local search when no proof came) goes to the SAT question
@@ -257,9 +241,9 @@ class HittingSetLoop {
   // ends the search proven. On the benchmark digraphs the hardest proofs
   // come here (bench/results/tearing.md).
   void ask_last() {
-    if (weight_proven() || !within_one_arc() || !solver_fits(best_cost_) || search_budget_.spent()) return;
+    if (weight_proven() || !within_one_arc() || !solver_fits(state_.best_cost()) || search_budget_.spent()) return;
     proof_ = search_budget_;
-    ask_solver(best_cost_, met_once_progress_.met_below(best_cost_), search_budget_);
+    ask_solver(state_.best_cost(), met_once_progress_.met_below(state_.best_cost()), search_budget_);
   }
 
   // A tear set from a solution of the relaxation that may still miss cycles: the
@@ -332,7 +316,7 @@ class HittingSetLoop {
     } else if (probe) {
       until = proof_.part(schedule_.probe_share);
     }
-    const std::int64_t cutoff = near ? best_cost_ : bound_ + cheapest_cost_;
+    const std::int64_t cutoff = near ? state_.best_cost() : state_.bound() + cheapest_cost_;
     std::vector<std::size_t> met_once;
     if (near || probe) {
       met_once = sets_met_once(costs_.of_arcs(), usable_, family_.cycles(), cutoff,
@@ -346,7 +330,7 @@ class HittingSetLoop {
     }
     const Certifier given = met_once.empty() ? Certifier::programs : Certifier::found;
     const HittingSetAnswer answer = least_cost_hitting_set(costs_.of_arcs(), usable_, family_of(given).cycles(),
-                                                           met_once.empty() ? best_cost_ : cutoff, until, met_once);
+                                                           met_once.empty() ? state_.best_cost() : cutoff, until, met_once);
     ++rounds_;
     raise_bound(answer.lower_bound, given);
     if (answer.found) take_hitting_set(answer.chosen);
@@ -415,65 +399,25 @@ class HittingSetLoop {
       const std::vector<std::vector<std::int32_t>> left = take_hitting_set(solver.chosen());
       if (left.empty()) return true;
       for (const auto& cycle : left) solver.add(cycle);
-      if (best_cost_ < cutoff) return true;  // a better tear set: the next round asks below it
+      if (state_.best_cost() < cutoff) return true;  // a better tear set: the next round asks below it
     }
   }
 
-  bool weight_proven() const {
-    return costs_.proves(bound_, best_);
-  }
-
-  // Which family holds the cycles that prove the bound: every cycle found (the
-  // packing's and the relaxation's bounds) or the integer programs' own.
-  enum class Certifier { found, programs };
-  const CycleFamily& family_of(Certifier certifier) const {
-    return certifier == Certifier::programs ? program_ : family_;
-  }
-
-  // Both families only grow, so the first cycles of `by` that prove `bound` now
-  // prove it for good.
-  void raise_bound(std::int64_t bound, Certifier by = Certifier::found) {
-    if (bound <= bound_) return;
-    bound_ = bound;
-    certifier_ = by;
-    certified_ = family_of(by).size();
-    check_invariants("a raised bound");
-  }
-
-  void consider(TearSet set) {
-    const std::int64_t cost = costs_.of(set);
-    if (cost >= best_cost_) return;
-    best_ = std::move(set);
-    best_cost_ = cost;
-    check_invariants("a better tear set");
-  }
-
-  // What must hold whenever the bound or the best tear set changes: the bound
-  // never above the best tear set's cost, the best tear set tears every cycle,
-  // and a bound above zero has cycles to certify it. A broken one is a fault
-  // of the search, never an answer.
-  void check_invariants(const char* after) {
-    const auto fail = [&](const std::string& what) {
-      throw std::logic_error("tearing: internal error after " + std::string(after) + ": " + what);
-    };
-    if (bound_ > best_cost_) {
-      fail("lower bound " + std::to_string(bound_) + " above the best tear set's cost " + std::to_string(best_cost_));
-    }
-    if (bound_ > 0 && certified_ == 0) fail("a lower bound of " + std::to_string(bound_) + " with no certifying cycle");
-    if (!leaves_no_cycle(problem_, flags_of_tear_set(problem_, best_))) fail("the best tear set leaves a cycle");
-  }
+  bool weight_proven() const { return state_.weight_proven(); }
+  void raise_bound(std::int64_t bound, Certifier by = Certifier::found) { state_.raise_bound(bound, by); }
+  void consider(TearSet set) { state_.consider(std::move(set)); }
+  const CycleFamily& family_of(Certifier certifier) const { return state_.family_of(certifier); }
 
   ExactOutcome outcome() {
     ExactOutcome out;
     out.rounds = rounds_;
     out.exact_weights = costs_.exact();
-    const double bound = std::min(best_.weight, costs_.weight_bound(bound_));
+    const double bound = std::min(state_.best().weight, costs_.weight_bound(state_.bound()));
     out.proven_minimal = weight_proven();
     out.time_bound_met = search_budget_.time_bound_met();
-    out.lower_bound = out.proven_minimal ? best_.weight : bound;
-    const auto& certifying = family_of(certifier_).cycles();
-    out.certificate.assign(certifying.begin(), certifying.begin() + static_cast<std::ptrdiff_t>(certified_));
-    out.best = std::move(best_);
+    out.lower_bound = out.proven_minimal ? state_.best().weight : bound;
+    out.certificate = state_.certificate();
+    out.best = state_.take_best();
     return out;
   }
 
@@ -491,14 +435,10 @@ class HittingSetLoop {
   std::int64_t largest_cost_ = 0;  // of a free arc
   std::int64_t cheapest_cost_ = 1;  // of a free arc, at least 1
   std::int64_t equal_cost_ = 0;     // of every free arc, when they all cost the same
-  CycleFamily family_;
-  TearSet best_;
-  std::int64_t best_cost_;
-  std::int64_t bound_ = 0;     // no tear set costs less
-  CycleFamily program_;        // the cycles the integer programs are given
+  SearchState state_;
+  CycleFamily& family_ = state_.found();
+  CycleFamily& program_ = state_.programs();
   MetOnceProgress met_once_progress_;  // over family_
-  Certifier certifier_ = Certifier::found;
-  std::size_t certified_ = 0;  // the first this many cycles of family_of(certifier_) prove bound_
   std::int32_t rounds_ = 0;
   bool program_grew_ = true;  // by the last program that was not a probe
   bool probe_next_ = true;    // when not within one arc
