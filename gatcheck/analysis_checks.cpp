@@ -29,7 +29,7 @@ constexpr int shrink_attempts = 60;
 
 std::string streams_text(const FlowsheetCase& flowsheet) {
   std::string out;
-  for (const gat::Stream& s : flowsheet.streams) {
+  for (const analysis::Stream& s : flowsheet.streams) {
     out += (out.empty() ? "" : ", ") + std::to_string(s.id) + ": " + std::to_string(s.from) + " -> " + std::to_string(s.to);
   }
   return out;
@@ -319,12 +319,12 @@ void check_partition_graphs(CheckContext& c) {
       const std::vector<std::int32_t> streams = s.call("GetSetOfStream", "", [&] { return graph->GetSetOfStream(); });
       if (kind == AnalysisKind::tearing) {
         // The open graph is the flowsheet with its tears taken out: it must have no cycle.
-        std::vector<gat::Stream> kept;
+        std::vector<analysis::Stream> kept;
         for (std::int32_t id : streams) {
           CORBA_Long from = 0;
           CORBA_Long to = 0;
           s.call("GetStreamConnection", arguments_text(id), [&] { graph->GetStreamConnection(id, from, to); });
-          gat::Stream stream;
+          analysis::Stream stream;
           stream.id = id;
           stream.from = from;
           stream.to = to;

@@ -31,7 +31,7 @@ class CaseBuilder {
 
   // Gives the flowsheet a feed into its first unit and a product out of its last,
   // weights, properties, types; with `sparse` the ids are spread and shuffled.
-  std::vector<gat::Stream> finish(bool sparse) {
+  std::vector<analysis::Stream> finish(bool sparse) {
     int units = 0;
     for (const auto& [from, to] : arcs_) units = std::max({units, from, to});
     if (units > 0) {
@@ -48,20 +48,20 @@ class CaseBuilder {
       stream_ids.erase(stream_ids.begin());  // the 0 that spread keeps for the outside unit
       std::shuffle(arcs_.begin(), arcs_.end(), random_);
     }
-    std::vector<gat::Stream> streams;
+    std::vector<analysis::Stream> streams;
     for (std::size_t i = 0; i < arcs_.size(); ++i) {
-      gat::Stream s;
+      analysis::Stream s;
       s.id = stream_ids[i];
       s.from = unit_ids[static_cast<std::size_t>(arcs_[i].first)];
       s.to = unit_ids[static_cast<std::size_t>(arcs_[i].second)];
       static const double weights[] = {0.0, 0.5, 1.0, 2.5, 3.0, 7.25, 10.0};
       s.weight = weights[uniform(random_, 0, 6)];
-      if (s.from == gat::outside_unit) {
+      if (s.from == analysis::outside_unit) {
         s.type_set = true;
-        s.type = gat::StreamType::feed;
-      } else if (s.to == gat::outside_unit) {
+        s.type = analysis::StreamType::feed;
+      } else if (s.to == analysis::outside_unit) {
         s.type_set = true;
-        s.type = gat::StreamType::product;
+        s.type = analysis::StreamType::product;
       }
       streams.push_back(s);
     }
@@ -82,7 +82,7 @@ class CaseBuilder {
 
   // At most one torn and one not-torn stream between units, never the same one,
   // and never a self-loop as not-torn (that would be a cycle of not-torn streams).
-  void add_properties(std::vector<gat::Stream>& streams) {
+  void add_properties(std::vector<analysis::Stream>& streams) {
     if (streams.empty() || !chance(random_, 0.5)) return;
     std::vector<std::size_t> inner;
     for (std::size_t i = 0; i < streams.size(); ++i) {
@@ -203,7 +203,7 @@ std::string FlowsheetCase::label() const {
 }
 
 bool FlowsheetCase::has_types() const {
-  return std::any_of(streams.begin(), streams.end(), [](const gat::Stream& s) { return s.type_set; });
+  return std::any_of(streams.begin(), streams.end(), [](const analysis::Stream& s) { return s.type_set; });
 }
 
 FlowsheetCase test_flowsheet() {
@@ -218,13 +218,13 @@ FlowsheetCase test_flowsheet() {
   FlowsheetCase c;
   c.shape = "test-flowsheet";
   for (const Row& row : rows) {
-    gat::Stream s;
+    analysis::Stream s;
     s.id = row.id;
     s.from = row.from;
     s.to = row.to;
     s.weight = row.weight;
     s.type_set = row.type >= 0;
-    if (s.type_set) s.type = static_cast<gat::StreamType>(row.type);
+    if (s.type_set) s.type = static_cast<analysis::StreamType>(row.type);
     c.streams.push_back(s);
   }
   return c;

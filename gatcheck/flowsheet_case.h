@@ -20,7 +20,7 @@ namespace gatcheck {
 struct FlowsheetCase {
   std::string shape;            // "ring", "dense-block", ...
   std::uint64_t seed = 0;       // 0 for the fixed test flowsheet
-  std::vector<gat::Stream> streams;  // in the order they are sent
+  std::vector<analysis::Stream> streams;  // in the order they are sent
 
   // "ring #17 (seed 1234, 9 streams)"
   std::string label() const;

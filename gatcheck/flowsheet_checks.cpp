@@ -41,7 +41,7 @@ void check_readback_streams(CheckContext& c) {
   for_each_loaded_case(c, [&](const FlowsheetCase& f, ICapeNumericProcessGraph* graph) {
     Session& s = c.session();
     std::vector<std::int32_t> sent;
-    for (const gat::Stream& stream : f.streams) sent.push_back(stream.id);
+    for (const analysis::Stream& stream : f.streams) sent.push_back(stream.id);
     const std::vector<std::int32_t> got = s.call("GetSetOfStream", "", [&] { return graph->GetSetOfStream(); });
     c.expect(sorted(got) == sorted(sent), "GetSetOfStream()", f.label(),
              "answers " + value_text(sorted(got)) + ", but the streams sent are " + value_text(sorted(sent)));
@@ -58,7 +58,7 @@ void check_readback_streams(CheckContext& c) {
 
 void check_readback_connections(CheckContext& c) {
   for_each_loaded_case(c, [&](const FlowsheetCase& f, ICapeNumericProcessGraph* graph) {
-    for (const gat::Stream& stream : f.streams) {
+    for (const analysis::Stream& stream : f.streams) {
       CORBA_Long from = -1;
       CORBA_Long to = -1;
       c.session().call("GetStreamConnection", arguments_text(stream.id),
@@ -72,7 +72,7 @@ void check_readback_connections(CheckContext& c) {
 
 void check_readback_weights(CheckContext& c) {
   for_each_loaded_case(c, [&](const FlowsheetCase& f, ICapeNumericProcessGraph* graph) {
-    for (const gat::Stream& stream : f.streams) {
+    for (const analysis::Stream& stream : f.streams) {
       const double weight = c.session().call("GetStreamWeight", arguments_text(stream.id),
                                              [&] { return graph->GetStreamWeight(stream.id); });
       c.expect(weight == stream.weight, "GetStreamWeight(" + std::to_string(stream.id) + ")", f.label(),
@@ -83,7 +83,7 @@ void check_readback_weights(CheckContext& c) {
 
 void check_readback_types(CheckContext& c) {
   for_each_loaded_case(c, [&](const FlowsheetCase& f, ICapeNumericProcessGraph* graph) {
-    for (const gat::Stream& stream : f.streams) {
+    for (const analysis::Stream& stream : f.streams) {
       if (!stream.type_set) continue;  // an unset type is the component's to report
       const std::uint32_t type = c.session().call("GetStreamType", arguments_text(stream.id),
                                                   [&] { return graph->GetStreamType(stream.id); });
@@ -97,7 +97,7 @@ void check_readback_types(CheckContext& c) {
 void check_readback_properties(CheckContext& c) {
   for_each_loaded_case(c, [&](const FlowsheetCase& f, ICapeNumericProcessGraph* graph) {
     Session& s = c.session();
-    for (const gat::Stream& stream : f.streams) {
+    for (const analysis::Stream& stream : f.streams) {
       const bool torn = s.call("GetTornProperty", arguments_text(stream.id), [&] { return graph->GetTornProperty(stream.id); });
       const bool not_torn =
           s.call("GetNotTornProperty", arguments_text(stream.id), [&] { return graph->GetNotTornProperty(stream.id); });
@@ -109,7 +109,7 @@ void check_readback_properties(CheckContext& c) {
                    (stream.not_torn ? " was set" : " is what a stream without the property has"));
     }
     // Setting a property back to false must read back false too.
-    for (const gat::Stream& stream : f.streams) {
+    for (const analysis::Stream& stream : f.streams) {
       if (!stream.torn) continue;
       s.call("AddTornProperty", arguments_text(stream.id, false), [&] { graph->AddTornProperty(stream.id, 0); });
       const bool torn = s.call("GetTornProperty", arguments_text(stream.id), [&] { return graph->GetTornProperty(stream.id); });
@@ -124,14 +124,14 @@ void check_readback_units(CheckContext& c) {
   for_each_loaded_case(c, [&](const FlowsheetCase& f, ICapeNumericProcessGraph* graph) {
     Session& s = c.session();
     std::set<std::int32_t> named;
-    for (const gat::Stream& stream : f.streams) named.insert({stream.from, stream.to});
-    named.erase(gat::outside_unit);
+    for (const analysis::Stream& stream : f.streams) named.insert({stream.from, stream.to});
+    named.erase(analysis::outside_unit);
     std::vector<std::int32_t> got = sorted(s.call("GetSetOfUnit", "", [&] { return graph->GetSetOfUnit(); }));
     // Unit 0 stands for the outside; listing it is allowed but surprises a client.
-    if (std::binary_search(got.begin(), got.end(), gat::outside_unit) &&
-        std::any_of(f.streams.begin(), f.streams.end(), [](const gat::Stream& st) { return st.touches_outside(); })) {
+    if (std::binary_search(got.begin(), got.end(), analysis::outside_unit) &&
+        std::any_of(f.streams.begin(), f.streams.end(), [](const analysis::Stream& st) { return st.touches_outside(); })) {
       outside_listed = true;
-      got.erase(std::find(got.begin(), got.end(), gat::outside_unit));
+      got.erase(std::find(got.begin(), got.end(), analysis::outside_unit));
     }
     const std::vector<std::int32_t> expected(named.begin(), named.end());
     c.expect(got == expected, "GetSetOfUnit()", f.label(),
@@ -157,7 +157,7 @@ void check_remove_stream(CheckContext& c) {
   for_each_loaded_case(c, [&](const FlowsheetCase& f, ICapeNumericProcessGraph* graph) {
     if (f.streams.empty()) return;
     Session& s = c.session();
-    const gat::Stream& victim = f.streams[f.streams.size() / 2];
+    const analysis::Stream& victim = f.streams[f.streams.size() / 2];
     s.call("RemoveStream", arguments_text(victim.id), [&] { graph->RemoveStream(victim.id); });
     const std::vector<std::int32_t> got = s.call("GetSetOfStream", "", [&] { return graph->GetSetOfStream(); });
     c.expect(std::find(got.begin(), got.end(), victim.id) == got.end(), "GetSetOfStream()", f.label(),

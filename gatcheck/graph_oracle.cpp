@@ -10,7 +10,7 @@
 namespace gatcheck {
 namespace {
 
-bool between_units(const gat::Stream& s) { return !s.touches_outside(); }
+bool between_units(const analysis::Stream& s) { return !s.touches_outside(); }
 
 std::string id_list(const std::vector<std::int32_t>& ids) {
   std::string out;
@@ -22,10 +22,10 @@ std::string id_list(const std::vector<std::int32_t>& ids) {
 
 std::string units_text(const std::vector<std::int32_t>& units) { return "{" + id_list(units) + "}"; }
 
-PartitionProblems partition_problems(const std::vector<gat::Stream>& streams, const Partitions& reported) {
+PartitionProblems partition_problems(const std::vector<analysis::Stream>& streams, const Partitions& reported) {
   PartitionProblems problems;
-  const gat::UnitGraph graph(streams);
-  const gat::Partitioning expected(graph);
+  const analysis::UnitGraph graph(streams);
+  const analysis::Partitioning expected(graph);
 
   std::map<std::int32_t, std::size_t> reported_partition;  // unit -> 0-based reported partition
   for (std::size_t p = 0; p < reported.size(); ++p) {
@@ -33,7 +33,7 @@ PartitionProblems partition_problems(const std::vector<gat::Stream>& streams, co
       const std::string where = "partition " + std::to_string(p + 1);
       if (graph.node_of(unit) < 0) {
         problems.components.push_back(where + " holds unit " + std::to_string(unit) +
-                                      (unit == gat::outside_unit ? ", the outside" : ", which no stream names"));
+                                      (unit == analysis::outside_unit ? ", the outside" : ", which no stream names"));
         continue;
       }
       if (!reported_partition.emplace(unit, p).second) {
@@ -43,7 +43,7 @@ PartitionProblems partition_problems(const std::vector<gat::Stream>& streams, co
       }
     }
   }
-  for (gat::NodeIndex node = 0; node < graph.node_count(); ++node) {
+  for (analysis::NodeIndex node = 0; node < graph.node_count(); ++node) {
     const std::int32_t unit = graph.unit(node);
     const auto found = reported_partition.find(unit);
     if (found == reported_partition.end()) {
@@ -62,7 +62,7 @@ PartitionProblems partition_problems(const std::vector<gat::Stream>& streams, co
       problems.units.insert(component.begin(), component.end());
     }
   }
-  for (const gat::Stream& s : streams) {
+  for (const analysis::Stream& s : streams) {
     if (!between_units(s)) continue;
     const auto from = reported_partition.find(s.from);
     const auto to = reported_partition.find(s.to);
@@ -77,10 +77,10 @@ PartitionProblems partition_problems(const std::vector<gat::Stream>& streams, co
   return problems;
 }
 
-std::optional<std::vector<std::int32_t>> cycle_left(const std::vector<gat::Stream>& streams,
+std::optional<std::vector<std::int32_t>> cycle_left(const std::vector<analysis::Stream>& streams,
                                                     const std::set<std::int32_t>& torn) {
-  std::map<std::int32_t, std::vector<const gat::Stream*>> out;
-  for (const gat::Stream& s : streams) {
+  std::map<std::int32_t, std::vector<const analysis::Stream*>> out;
+  for (const analysis::Stream& s : streams) {
     if (between_units(s) && torn.count(s.id) == 0) out[s.from].push_back(&s);
   }
   // Depth first, iterative; a stream to a unit on the current path closes a cycle.
@@ -89,7 +89,7 @@ std::optional<std::vector<std::int32_t>> cycle_left(const std::vector<gat::Strea
   for (const auto& [root, ignored] : out) {
     if (mark[root] != Mark::unseen) continue;
     std::vector<std::pair<std::int32_t, std::size_t>> path{{root, 0}};
-    std::vector<const gat::Stream*> via;  // via[i] enters path[i + 1]
+    std::vector<const analysis::Stream*> via;  // via[i] enters path[i + 1]
     mark[root] = Mark::on_path;
     while (!path.empty()) {
       auto& [unit, next] = path.back();
@@ -100,7 +100,7 @@ std::optional<std::vector<std::int32_t>> cycle_left(const std::vector<gat::Strea
         if (!via.empty()) via.pop_back();
         continue;
       }
-      const gat::Stream* s = arcs[next++];
+      const analysis::Stream* s = arcs[next++];
       const Mark m = mark[s->to];
       if (m == Mark::on_path) {
         std::vector<std::int32_t> cycle;
@@ -120,25 +120,25 @@ std::optional<std::vector<std::int32_t>> cycle_left(const std::vector<gat::Strea
   return std::nullopt;
 }
 
-std::string cycle_text(const std::vector<gat::Stream>& streams, const std::vector<std::int32_t>& cycle) {
-  std::map<std::int32_t, const gat::Stream*> by_id;
-  for (const gat::Stream& s : streams) by_id[s.id] = &s;
+std::string cycle_text(const std::vector<analysis::Stream>& streams, const std::vector<std::int32_t>& cycle) {
+  std::map<std::int32_t, const analysis::Stream*> by_id;
+  for (const analysis::Stream& s : streams) by_id[s.id] = &s;
   std::string units;
   for (std::int32_t id : cycle) units += std::to_string(by_id.at(id)->from) + " -> ";
   units += std::to_string(by_id.at(cycle.front())->from);
   return units + " (streams " + id_list(cycle) + ")";
 }
 
-TearProblems tear_problems(const std::vector<gat::Stream>& streams, const std::vector<std::int32_t>& torn) {
+TearProblems tear_problems(const std::vector<analysis::Stream>& streams, const std::vector<std::int32_t>& torn) {
   TearProblems problems;
-  std::map<std::int32_t, const gat::Stream*> by_id;
-  for (const gat::Stream& s : streams) by_id[s.id] = &s;
+  std::map<std::int32_t, const analysis::Stream*> by_id;
+  for (const analysis::Stream& s : streams) by_id[s.id] = &s;
   std::set<std::int32_t> seen;
   for (std::int32_t id : torn) {
     if (by_id.count(id) == 0) problems.ids.push_back("stream " + std::to_string(id) + " is not in the flowsheet");
     if (!seen.insert(id).second) problems.ids.push_back("stream " + std::to_string(id) + " is listed twice");
   }
-  for (const gat::Stream& s : streams) {
+  for (const analysis::Stream& s : streams) {
     if (s.torn && seen.count(s.id) == 0) {
       problems.properties.push_back("stream " + std::to_string(s.id) + " has the torn property but is not torn");
       problems.streams.insert(s.id);
@@ -151,26 +151,26 @@ TearProblems tear_problems(const std::vector<gat::Stream>& streams, const std::v
   return problems;
 }
 
-double torn_weight(const std::vector<gat::Stream>& streams, const std::set<std::int32_t>& torn) {
+double torn_weight(const std::vector<analysis::Stream>& streams, const std::set<std::int32_t>& torn) {
   double total = 0;
-  for (const gat::Stream& s : streams) {
+  for (const analysis::Stream& s : streams) {
     if (torn.count(s.id) != 0) total += s.weight;
   }
   return total;
 }
 
-Optimum optimum_tear_weight(const std::vector<gat::Stream>& streams, std::chrono::milliseconds budget) {
-  gat::TearingOptions options;
+Optimum optimum_tear_weight(const std::vector<analysis::Stream>& streams, std::chrono::milliseconds budget) {
+  analysis::TearingOptions options;
   options.time_budget = budget;
-  const gat::TearingResult result = gat::tear(streams, options);
+  const analysis::TearingResult result = analysis::tear(streams, options);
   return Optimum{result.total_weight, result.proven_minimal};
 }
 
-std::vector<std::string> sequence_problems(const std::vector<gat::Stream>& streams,
+std::vector<std::string> sequence_problems(const std::vector<analysis::Stream>& streams,
                                            const std::vector<std::int32_t>& order) {
   std::vector<std::string> problems;
-  const gat::UnitGraph graph(streams);
-  const gat::Partitioning partitioning(graph);
+  const analysis::UnitGraph graph(streams);
+  const analysis::Partitioning partitioning(graph);
   std::map<std::int32_t, std::size_t> position;
   for (std::size_t i = 0; i < order.size(); ++i) {
     if (graph.node_of(order[i]) < 0) {
@@ -180,10 +180,10 @@ std::vector<std::string> sequence_problems(const std::vector<gat::Stream>& strea
       problems.push_back("unit " + std::to_string(order[i]) + " comes twice");
     }
   }
-  for (gat::NodeIndex node = 0; node < graph.node_count(); ++node) {
+  for (analysis::NodeIndex node = 0; node < graph.node_count(); ++node) {
     if (position.count(graph.unit(node)) == 0) problems.push_back("unit " + std::to_string(graph.unit(node)) + " is missing");
   }
-  for (const gat::Stream& s : streams) {
+  for (const analysis::Stream& s : streams) {
     if (!between_units(s) || s.from == s.to) continue;
     const auto from = position.find(s.from);
     const auto to = position.find(s.to);

@@ -26,13 +26,13 @@ struct PartitionProblems {
 };
 
 // `reported` holds the units of partitions 1, 2, ... in the order the component numbered them.
-PartitionProblems partition_problems(const std::vector<gat::Stream>& streams, const Partitions& reported);
+PartitionProblems partition_problems(const std::vector<analysis::Stream>& streams, const Partitions& reported);
 
 // A cycle of streams none of which is in `torn` (stream ids in cycle order), if any.
-std::optional<std::vector<std::int32_t>> cycle_left(const std::vector<gat::Stream>& streams,
+std::optional<std::vector<std::int32_t>> cycle_left(const std::vector<analysis::Stream>& streams,
                                                     const std::set<std::int32_t>& torn);
 // "3 -> 4 -> 5 -> 3 (streams 3, 4, 6)"
-std::string cycle_text(const std::vector<gat::Stream>& streams, const std::vector<std::int32_t>& cycle);
+std::string cycle_text(const std::vector<analysis::Stream>& streams, const std::vector<std::int32_t>& cycle);
 
 // Problems of a tear set beyond cycles: unknown or repeated ids, torn-property
 // streams left out, not-torn streams torn.
@@ -41,9 +41,9 @@ struct TearProblems {
   std::vector<std::string> properties;
   std::set<std::int32_t> streams;
 };
-TearProblems tear_problems(const std::vector<gat::Stream>& streams, const std::vector<std::int32_t>& torn);
+TearProblems tear_problems(const std::vector<analysis::Stream>& streams, const std::vector<std::int32_t>& torn);
 
-double torn_weight(const std::vector<gat::Stream>& streams, const std::set<std::int32_t>& torn);
+double torn_weight(const std::vector<analysis::Stream>& streams, const std::set<std::int32_t>& torn);
 
 struct Optimum {
   double weight = 0;
@@ -51,10 +51,10 @@ struct Optimum {
 };
 // The least total weight of a tear set honouring the properties, by our analysis
 // library, proven when its exact search finishes within `budget`.
-Optimum optimum_tear_weight(const std::vector<gat::Stream>& streams, std::chrono::milliseconds budget);
+Optimum optimum_tear_weight(const std::vector<analysis::Stream>& streams, std::chrono::milliseconds budget);
 
 // Sequencing: every unit once; streams between partitions and not-torn streams forward.
-std::vector<std::string> sequence_problems(const std::vector<gat::Stream>& streams,
+std::vector<std::string> sequence_problems(const std::vector<analysis::Stream>& streams,
                                            const std::vector<std::int32_t>& order);
 
 std::string units_text(const std::vector<std::int32_t>& units);  // "{1, 2, 3}"

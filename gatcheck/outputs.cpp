@@ -168,8 +168,8 @@ std::string picture_dot(const CasePicture& picture, const std::string& title) {
   std::ostringstream dot;
   dot << "digraph gatcheck {\n  label=" << json_string(title) << ";\n  labelloc=t;\n  node [shape=circle];\n";
   std::set<std::int32_t> units;
-  for (const gat::Stream& s : picture.flowsheet.streams) units.insert({s.from, s.to});
-  auto node = [](std::int32_t unit) { return unit == gat::outside_unit ? std::string("outside") : "u" + std::to_string(unit); };
+  for (const analysis::Stream& s : picture.flowsheet.streams) units.insert({s.from, s.to});
+  auto node = [](std::int32_t unit) { return unit == analysis::outside_unit ? std::string("outside") : "u" + std::to_string(unit); };
   std::set<std::int32_t> clustered;
   for (std::size_t p = 0; p < picture.partitions.size(); ++p) {
     dot << "  subgraph cluster_" << p + 1 << " {\n    label=\"partition " << p + 1 << "\";\n    style=rounded;\n";
@@ -180,12 +180,12 @@ std::string picture_dot(const CasePicture& picture, const std::string& title) {
     dot << "  }\n";
   }
   for (std::int32_t unit : units) {
-    dot << "  " << node(unit) << " [label=" << json_string(unit == gat::outside_unit ? "outside" : std::to_string(unit));
-    if (unit == gat::outside_unit) dot << ", shape=box";
+    dot << "  " << node(unit) << " [label=" << json_string(unit == analysis::outside_unit ? "outside" : std::to_string(unit));
+    if (unit == analysis::outside_unit) dot << ", shape=box";
     if (picture.red_units.count(unit) != 0) dot << ", color=red, fontcolor=red, style=filled, fillcolor=\"#ffdddd\"";
     dot << "];\n";
   }
-  for (const gat::Stream& s : picture.flowsheet.streams) {
+  for (const analysis::Stream& s : picture.flowsheet.streams) {
     dot << "  " << node(s.from) << " -> " << node(s.to) << " [label=\"" << s.id << " (" << s.weight << ")\"";
     if (picture.torn.count(s.id) != 0) dot << ", style=dashed";
     if (picture.red_streams.count(s.id) != 0) dot << ", color=red, fontcolor=red, penwidth=2";

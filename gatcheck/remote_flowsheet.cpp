@@ -33,19 +33,19 @@ Ref<ICapeNumericProcessGraph> create_process_graph(Session& session, ICapeNumeri
 }
 
 void load_case(Session& session, ICapeNumericProcessGraph* graph, const FlowsheetCase& flowsheet) {
-  for (const gat::Stream& s : flowsheet.streams) {
+  for (const analysis::Stream& s : flowsheet.streams) {
     session.call("AddStream", arguments_text(s.id, s.from, s.to), [&] { graph->AddStream(s.id, s.from, s.to); });
   }
-  for (const gat::Stream& s : flowsheet.streams) {
+  for (const analysis::Stream& s : flowsheet.streams) {
     session.call("AddStreamWeight", arguments_text(s.id, s.weight), [&] { graph->AddStreamWeight(s.id, s.weight); });
   }
-  for (const gat::Stream& s : flowsheet.streams) {
+  for (const analysis::Stream& s : flowsheet.streams) {
     if (!s.type_set) continue;
     const auto type = static_cast<CapeTriState>(s.type);
     session.call("AddStreamType", arguments_text(s.id, static_cast<std::uint32_t>(type)),
                  [&] { graph->AddStreamType(s.id, type); });
   }
-  for (const gat::Stream& s : flowsheet.streams) {
+  for (const analysis::Stream& s : flowsheet.streams) {
     if (s.torn) session.call("AddTornProperty", arguments_text(s.id, true), [&] { graph->AddTornProperty(s.id, 1); });
     if (s.not_torn) {
       session.call("AddNotTornProperty", arguments_text(s.id, true), [&] { graph->AddNotTornProperty(s.id, 1); });

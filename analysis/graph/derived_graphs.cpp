@@ -1,6 +1,6 @@
 #include "analysis/graph/derived_graphs.h"
 
-namespace gat {
+namespace analysis {
 namespace {
 // Partition number (1-based) of a unit; unit 0 stays 0.
 UnitId partition_unit(UnitId unit, const UnitGraph& graph, const Partitioning& partitioning) {
@@ -48,4 +48,4 @@ std::vector<Stream> open_graph(const std::vector<Stream>& streams, const Tearing
   return out;
 }
 
-}  // namespace gat
+}  // namespace analysis

@@ -16,7 +16,7 @@
 #include "analysis/graph/stream.h"
 #include "analysis/tearing/tearing.h"
 
-namespace gat {
+namespace analysis {
 
 std::vector<Stream> condensed_graph(const std::vector<Stream>& streams, const UnitGraph& graph,
                                     const Partitioning& partitioning);
@@ -27,4 +27,4 @@ std::vector<Stream> partition_graph(const std::vector<Stream>& streams, const Un
 
 std::vector<Stream> open_graph(const std::vector<Stream>& streams, const TearingResult& tearing);
 
-}  // namespace gat
+}  // namespace analysis

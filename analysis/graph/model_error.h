@@ -5,7 +5,7 @@
 #include <stdexcept>
 #include <string>
 
-namespace gat {
+namespace analysis {
 
 enum class ErrorKind {
   bad_parameter,     // a value the operation cannot accept
@@ -25,4 +25,4 @@ class ModelError : public std::runtime_error {
   ErrorKind kind_;
 };
 
-}  // namespace gat
+}  // namespace analysis

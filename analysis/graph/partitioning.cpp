@@ -2,7 +2,7 @@
 
 #include "analysis/graph/strong_components.h"
 
-namespace gat {
+namespace analysis {
 
 Partitioning::Partitioning(const UnitGraph& graph) {
   std::int32_t count = 0;
@@ -39,4 +39,4 @@ std::size_t Partitioning::cyclic_count(const UnitGraph& graph) const {
   return n;
 }
 
-}  // namespace gat
+}  // namespace analysis

@@ -9,7 +9,7 @@
 
 #include "analysis/graph/unit_graph.h"
 
-namespace gat {
+namespace analysis {
 
 class Partitioning {
  public:
@@ -31,4 +31,4 @@ class Partitioning {
   std::vector<NodeIndex> members_;
 };
 
-}  // namespace gat
+}  // namespace analysis

@@ -7,7 +7,7 @@
 
 #include "analysis/graph/model_error.h"
 
-namespace gat {
+namespace analysis {
 namespace {
 std::string number_text(double value) {
   char buffer[32];
@@ -146,4 +146,4 @@ void ProcessGraph::set_limits(GraphLimits limits) {
   limits_ = limits;
 }
 
-}  // namespace gat
+}  // namespace analysis

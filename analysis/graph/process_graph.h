@@ -16,7 +16,7 @@
 
 #include "analysis/graph/stream.h"
 
-namespace gat {
+namespace analysis {
 
 struct GraphLimits {
   std::int32_t max_units;
@@ -58,4 +58,4 @@ class ProcessGraph {
   std::map<UnitId, std::int32_t> unit_ends_;  // unit -> number of stream ends naming it
 };
 
-}  // namespace gat
+}  // namespace analysis

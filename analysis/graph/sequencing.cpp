@@ -3,7 +3,7 @@
 #include <functional>
 #include <queue>
 
-namespace gat {
+namespace analysis {
 
 std::vector<UnitId> sequence_units(const UnitGraph& graph, const Partitioning& partitioning,
                                    const TearingResult& tearing) {
@@ -37,4 +37,4 @@ std::vector<UnitId> sequence_units(const UnitGraph& graph, const Partitioning& p
   return order;
 }
 
-}  // namespace gat
+}  // namespace analysis

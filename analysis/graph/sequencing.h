@@ -9,9 +9,9 @@
 #include "analysis/graph/partitioning.h"
 #include "analysis/tearing/tearing.h"
 
-namespace gat {
+namespace analysis {
 
 std::vector<UnitId> sequence_units(const UnitGraph& graph, const Partitioning& partitioning,
                                    const TearingResult& tearing);
 
-}  // namespace gat
+}  // namespace analysis

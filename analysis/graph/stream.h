@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-namespace gat {
+namespace analysis {
 
 using UnitId = std::int32_t;
 using StreamId = std::int32_t;
@@ -36,4 +36,4 @@ struct Stream {
   bool touches_outside() const { return from == outside_unit || to == outside_unit; }
 };
 
-}  // namespace gat
+}  // namespace analysis

@@ -9,7 +9,7 @@
 #include <cstdint>
 #include <vector>
 
-namespace gat {
+namespace analysis {
 
 template <class Graph>
 std::vector<std::int32_t> strong_components(const Graph& graph, std::int32_t& component_count) {
@@ -76,4 +76,4 @@ std::vector<std::int32_t> strong_components(const Graph& graph, std::int32_t& co
   return component;
 }
 
-}  // namespace gat
+}  // namespace analysis

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-namespace gat {
+namespace analysis {
 
 UnitGraph::UnitGraph(const std::vector<Stream>& streams) {
   units_.reserve(streams.size() * 2);
@@ -39,4 +39,4 @@ NodeIndex UnitGraph::node_of(UnitId unit) const {
   return static_cast<NodeIndex>(it - units_.begin());
 }
 
-}  // namespace gat
+}  // namespace analysis

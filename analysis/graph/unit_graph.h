@@ -9,7 +9,7 @@
 
 #include "analysis/graph/stream.h"
 
-namespace gat {
+namespace analysis {
 
 using NodeIndex = std::int32_t;
 
@@ -51,4 +51,4 @@ class UnitGraph {
   std::vector<Arc> arcs_;
 };
 
-}  // namespace gat
+}  // namespace analysis

@@ -4,8 +4,8 @@
 
 #include <vector>
 
-namespace gat {
+namespace analysis {
 
 using ArcFlags = std::vector<char>;
 
-}  // namespace gat
+}  // namespace analysis

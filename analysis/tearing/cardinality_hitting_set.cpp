@@ -7,7 +7,7 @@
 #include <limits>
 #include <utility>
 
-namespace gat {
+namespace analysis {
 namespace {
 
 // Stops a solve once its budget is spent. The solver asks between its steps,
@@ -282,4 +282,4 @@ std::vector<std::int32_t> CardinalityHittingSet::chosen() const {
   return out;
 }
 
-}  // namespace gat
+}  // namespace analysis

@@ -31,7 +31,7 @@
 #include "analysis/tearing/arc_flags.h"
 #include "analysis/tearing/work_budget.h"
 
-namespace gat {
+namespace analysis {
 
 class CardinalityHittingSet {
  public:
@@ -73,4 +73,4 @@ class CardinalityHittingSet {
   std::int64_t scale_ = 0;
 };
 
-}  // namespace gat
+}  // namespace analysis

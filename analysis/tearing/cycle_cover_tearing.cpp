@@ -12,7 +12,7 @@
 
 #include "analysis/tearing/cycle_search.h"
 
-namespace gat {
+namespace analysis {
 namespace {
 
 // Every this many attempts starts afresh; the others destroy and repair the best.
@@ -283,4 +283,4 @@ TearSet cover_cycles(const TearProblem& problem, const TearSet& start, int patie
   return best;
 }
 
-}  // namespace gat
+}  // namespace analysis

@@ -22,9 +22,9 @@
 #include "analysis/tearing/heuristic_tearing.h"
 #include "analysis/tearing/tear_problem.h"
 
-namespace gat {
+namespace analysis {
 
 // `start` is a tear set of `problem` to beat (the answer when nothing beats it).
 TearSet cover_cycles(const TearProblem& problem, const TearSet& start, int patience, const HeuristicOptions& options = {});
 
-}  // namespace gat
+}  // namespace analysis

@@ -7,7 +7,7 @@
 #include "analysis/tearing/packing_bound.h"
 #include "analysis/tearing/simplex_budget.h"
 
-namespace gat {
+namespace analysis {
 
 struct CycleRelaxation::Model {
   struct Deleter {
@@ -78,4 +78,4 @@ std::vector<double> CycleRelaxation::solution() const {
   return std::vector<double>(x, x + usable_.size());
 }
 
-}  // namespace gat
+}  // namespace analysis

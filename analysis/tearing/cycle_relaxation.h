@@ -15,7 +15,7 @@
 #include "analysis/tearing/arc_flags.h"
 #include "analysis/tearing/work_budget.h"
 
-namespace gat {
+namespace analysis {
 
 enum class Simplex { primal, dual };
 
@@ -55,4 +55,4 @@ class CycleRelaxation {
   std::vector<std::vector<std::int32_t>> rows_;  // usable arcs of each cycle added
 };
 
-}  // namespace gat
+}  // namespace analysis

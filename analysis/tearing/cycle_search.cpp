@@ -5,7 +5,7 @@
 #include <queue>
 #include <utility>
 
-namespace gat {
+namespace analysis {
 
 CycleSearch::CycleSearch(const TearProblem& problem, const LocalDigraph& graph)
     : problem_(problem), graph_(graph), seen_(static_cast<std::size_t>(problem.node_count), 0),
@@ -140,4 +140,4 @@ std::vector<std::int32_t> CycleSearch::back_arcs(const ArcFlags& removed) {
   return back;
 }
 
-}  // namespace gat
+}  // namespace analysis

@@ -10,7 +10,7 @@
 #include "analysis/tearing/work_budget.h"
 #include "analysis/tearing/tear_problem.h"
 
-namespace gat {
+namespace analysis {
 
 class CycleSearch {
  public:
@@ -55,4 +55,4 @@ class CycleSearch {
   std::uint64_t charged_ = 0;  // steps charged to a budget
 };
 
-}  // namespace gat
+}  // namespace analysis

@@ -16,7 +16,7 @@
 #include "analysis/tearing/tear_costs.h"
 #include "analysis/tearing/tear_search.h"
 
-namespace gat {
+namespace analysis {
 namespace {
 
 class HittingSetLoop {
@@ -451,4 +451,4 @@ ExactOutcome solve_exact(const TearProblem& problem, const TearSet& incumbent, c
   return HittingSetLoop(problem, incumbent, budget, schedule).run();
 }
 
-}  // namespace gat
+}  // namespace analysis

@@ -18,7 +18,7 @@
 #include "analysis/tearing/tear_problem.h"
 #include "analysis/tearing/work_budget.h"
 
-namespace gat {
+namespace analysis {
 
 struct ExactOutcome {
   TearSet best;
@@ -36,4 +36,4 @@ struct ExactOutcome {
 ExactOutcome solve_exact(const TearProblem& problem, const TearSet& incumbent, const Budget& budget,
                          const SearchSchedule& schedule = {});
 
-}  // namespace gat
+}  // namespace analysis

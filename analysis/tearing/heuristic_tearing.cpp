@@ -10,7 +10,7 @@
 #include <stdexcept>
 #include <utility>
 
-namespace gat {
+namespace analysis {
 namespace {
 
 constexpr double infinity = std::numeric_limits<double>::infinity();
@@ -525,4 +525,4 @@ TearSet shuffle_until(const TearProblem& problem, const TearSet& start, const Bu
   return best;
 }
 
-}  // namespace gat
+}  // namespace analysis

@@ -25,7 +25,7 @@
 #include "analysis/tearing/work_budget.h"
 #include "analysis/tearing/tear_problem.h"
 
-namespace gat {
+namespace analysis {
 
 struct HeuristicOptions {
   int improvement_passes = 8;
@@ -66,4 +66,4 @@ TearSet improve_tear_set(const TearProblem& problem, const ArcFlags& torn, const
 TearSet shuffle_until(const TearProblem& problem, const TearSet& start, const Budget& budget,
                       const HeuristicOptions& options = {});
 
-}  // namespace gat
+}  // namespace analysis

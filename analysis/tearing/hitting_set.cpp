@@ -10,7 +10,7 @@
 #include <stdexcept>
 #include <string>
 
-namespace gat {
+namespace analysis {
 namespace {
 
 struct ModelDeleter {
@@ -191,4 +191,4 @@ HittingSetAnswer least_cost_hitting_set(const std::vector<std::int64_t>& cost, c
   return answer;
 }
 
-}  // namespace gat
+}  // namespace analysis

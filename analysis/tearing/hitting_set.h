@@ -20,7 +20,7 @@
 
 #include "analysis/tearing/work_budget.h"
 
-namespace gat {
+namespace analysis {
 
 struct HittingSetAnswer {
   std::vector<std::int32_t> chosen;  // ascending; meaningful when `found`
@@ -40,4 +40,4 @@ HittingSetAnswer least_cost_hitting_set(const std::vector<std::int64_t>& cost, c
                                         const std::vector<std::vector<std::int32_t>>& sets, std::int64_t cutoff,
                                         const Budget& budget, const std::vector<std::size_t>& met_once = {});
 
-}  // namespace gat
+}  // namespace analysis

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-namespace gat {
+namespace analysis {
 
 double proven_packing_value(const double* y, const std::vector<std::vector<std::int32_t>>& sets,
                             const std::vector<std::int64_t>& cost) {
@@ -17,4 +17,4 @@ double proven_packing_value(const double* y, const std::vector<std::vector<std::
   return value;
 }
 
-}  // namespace gat
+}  // namespace analysis

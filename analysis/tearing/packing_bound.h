@@ -9,9 +9,9 @@
 #include <cstdint>
 #include <vector>
 
-namespace gat {
+namespace analysis {
 
 double proven_packing_value(const double* y, const std::vector<std::vector<std::int32_t>>& sets,
                             const std::vector<std::int64_t>& cost);
 
-}  // namespace gat
+}  // namespace analysis

@@ -11,7 +11,7 @@
 
 #include "analysis/tearing/work_budget.h"
 
-namespace gat {
+namespace analysis {
 
 struct SearchSchedule {
   WorkRates rates;
@@ -59,4 +59,4 @@ struct SearchSchedule {
 
 };
 
-}  // namespace gat
+}  // namespace analysis

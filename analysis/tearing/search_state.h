@@ -19,7 +19,7 @@
 #include "analysis/tearing/tear_costs.h"
 #include "analysis/tearing/tear_problem.h"
 
-namespace gat {
+namespace analysis {
 
 // Cycles without repeats, in the order they were added; it only grows.
 class CycleFamily {
@@ -120,4 +120,4 @@ class SearchState {
   std::size_t certified_ = 0;  // the first this many cycles of family_of(certifier_) prove bound_
 };
 
-}  // namespace gat
+}  // namespace analysis

@@ -10,7 +10,7 @@
 #include "analysis/tearing/packing_bound.h"
 #include "analysis/tearing/simplex_budget.h"
 
-namespace gat {
+namespace analysis {
 namespace {
 
 // The packing program: one column y[S] per set, one row per usable element,
@@ -176,4 +176,4 @@ std::vector<std::size_t> sets_met_once(const std::vector<std::int64_t>& cost, co
   return progress.met_below(cutoff);
 }
 
-}  // namespace gat
+}  // namespace analysis

@@ -24,7 +24,7 @@
 
 #include "analysis/tearing/work_budget.h"
 
-namespace gat {
+namespace analysis {
 
 // Indices into `sets`, ascending. Stops once `budget` is spent with those found so far:
 // each one returned holds on its own.
@@ -55,4 +55,4 @@ std::vector<std::size_t> sets_met_once(const std::vector<std::int64_t>& cost, co
                                        const std::vector<std::vector<std::int32_t>>& sets, std::int64_t cutoff,
                                        const Budget& budget, MetOnceProgress& progress);
 
-}  // namespace gat
+}  // namespace analysis

@@ -11,7 +11,7 @@
 
 #include "analysis/tearing/work_budget.h"
 
-namespace gat {
+namespace analysis {
 
 // True when CLP reached an optimum: the primal simplex, or the dual one.
 // Each iteration costs `units_per_iteration` (one of WorkRates).
@@ -31,4 +31,4 @@ inline bool solve_within(Clp_Simplex* simplex, const Budget& budget, std::uint64
   return Clp_isProvenOptimal(simplex) != 0;
 }
 
-}  // namespace gat
+}  // namespace analysis

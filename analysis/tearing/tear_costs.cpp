@@ -6,7 +6,7 @@
 #include <numeric>
 #include <optional>
 
-namespace gat {
+namespace analysis {
 namespace {
 
 // Total cost the integer program is given at most: far inside the range where
@@ -159,4 +159,4 @@ double TearCosts::weight_of_units(std::int64_t units) const {
   return std::ldexp(static_cast<double>(units), binary_exponent_);
 }
 
-}  // namespace gat
+}  // namespace analysis

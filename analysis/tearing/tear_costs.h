@@ -21,7 +21,7 @@
 #include "analysis/tearing/arc_flags.h"
 #include "analysis/tearing/tear_problem.h"
 
-namespace gat {
+namespace analysis {
 
 class TearCosts {
  public:
@@ -55,4 +55,4 @@ class TearCosts {
   bool exact_ = true;
 };
 
-}  // namespace gat
+}  // namespace analysis

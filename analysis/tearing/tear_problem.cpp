@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-namespace gat {
+namespace analysis {
 namespace {
 
 void fill_lists(std::int32_t node_count, const std::vector<TearArc>& arcs, bool by_tail,
@@ -103,4 +103,4 @@ ArcFlags flags_of_tear_set(const TearProblem& problem, const TearSet& set) {
   return torn;
 }
 
-}  // namespace gat
+}  // namespace analysis

@@ -13,7 +13,7 @@
 #include "analysis/graph/stream.h"
 #include "analysis/graph/unit_graph.h"
 
-namespace gat {
+namespace analysis {
 
 struct TearArc {
   std::int32_t tail;
@@ -63,4 +63,4 @@ TearSet tear_set_of(const TearProblem& problem, const ArcFlags& torn);
 // And back: one flag per arc, set for the arcs of `set`.
 ArcFlags flags_of_tear_set(const TearProblem& problem, const TearSet& set);
 
-}  // namespace gat
+}  // namespace analysis

@@ -3,7 +3,7 @@
 #include <deque>
 #include <stdexcept>
 
-namespace gat {
+namespace analysis {
 
 // The working multigraph of a reduction: arcs are never moved in memory, only
 // re-ended, killed or fixed; adjacency lists are cleaned lazily.
@@ -218,4 +218,4 @@ void TearReduction::expand(std::int32_t piece, std::vector<std::int32_t>& out) c
   }
 }
 
-}  // namespace gat
+}  // namespace analysis

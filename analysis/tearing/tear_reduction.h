@@ -20,7 +20,7 @@
 #include "analysis/tearing/arc_flags.h"
 #include "analysis/tearing/tear_problem.h"
 
-namespace gat {
+namespace analysis {
 
 class TearReduction {
  public:
@@ -61,4 +61,4 @@ class TearReduction {
   std::vector<std::vector<std::int32_t>> forcing_cycles_;
 };
 
-}  // namespace gat
+}  // namespace analysis

@@ -4,7 +4,7 @@
 
 #include "analysis/tearing/cycle_cover_tearing.h"
 
-namespace gat {
+namespace analysis {
 
 TearSet search_until(const TearProblem& problem, const TearSet& start, const Budget& budget, double cover_share,
                      const HeuristicOptions& options) {
@@ -15,4 +15,4 @@ TearSet search_until(const TearProblem& problem, const TearSet& start, const Bud
   return shuffle_until(problem, covered, budget, options);
 }
 
-}  // namespace gat
+}  // namespace analysis

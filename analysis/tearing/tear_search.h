@@ -8,11 +8,11 @@
 #include "analysis/tearing/tear_problem.h"
 #include "analysis/tearing/work_budget.h"
 
-namespace gat {
+namespace analysis {
 
 // The best tear set found from `start` (a tear set of `problem`) until `budget`
 // is spent; `cover_share` of it goes to destroy and repair.
 TearSet search_until(const TearProblem& problem, const TearSet& start, const Budget& budget, double cover_share = 0.75,
                      const HeuristicOptions& options = {});
 
-}  // namespace gat
+}  // namespace analysis

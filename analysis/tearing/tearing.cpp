@@ -13,7 +13,7 @@
 #include "analysis/tearing/tear_reduction.h"
 #include "analysis/tearing/work_budget.h"
 
-namespace gat {
+namespace analysis {
 namespace {
 
 std::string stream_list(const std::vector<StreamId>& ids) {
@@ -346,4 +346,4 @@ TearingResult tear(const std::vector<Stream>& streams, const TearingOptions& opt
   return tear(streams, graph, partitioning, options);
 }
 
-}  // namespace gat
+}  // namespace analysis

@@ -12,7 +12,7 @@
 // keeps the best tear set found and its lower bound. Among tear sets of least
 // weight, fewer streams are preferred. How it all works: README.md here.
 //
-//   gat::TearingResult r = gat::tear(streams, graph, partitioning, {std::chrono::seconds(10)});
+//   analysis::TearingResult r = analysis::tear(streams, graph, partitioning, {std::chrono::seconds(10)});
 //   if (r.proven_minimal) ...  // r.lower_bound == r.total_weight, r.certificate proves it
 #pragma once
 
@@ -25,7 +25,7 @@
 #include "analysis/graph/stream.h"
 #include "analysis/graph/unit_graph.h"
 
-namespace gat {
+namespace analysis {
 
 struct TearingOptions {
   // For the whole call beyond its near-linear work (0: the quick answer only).
@@ -77,4 +77,4 @@ TearingResult tear(const std::vector<Stream>& streams, const UnitGraph& graph, c
 // partitioning first. For callers that do not keep those for anything else.
 TearingResult tear(const std::vector<Stream>& streams, const TearingOptions& options = {});
 
-}  // namespace gat
+}  // namespace analysis

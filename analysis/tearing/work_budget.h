@@ -22,7 +22,7 @@
 #include <cstdint>
 #include <limits>
 
-namespace gat {
+namespace analysis {
 
 using WallClock = std::chrono::steady_clock;
 
@@ -154,4 +154,4 @@ class Budget {
   std::uint64_t end_;
 };
 
-}  // namespace gat
+}  // namespace analysis

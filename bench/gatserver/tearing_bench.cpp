@@ -49,7 +49,7 @@ double megabytes(std::size_t bytes) { return static_cast<double>(bytes) / (1024.
 struct Row {
   std::string name;
   std::size_t streams = 0;
-  gat::TearingResult result;
+  analysis::TearingResult result;
   double seconds = 0;
   double peak_mb = 0;
 };
@@ -85,7 +85,7 @@ void write_results() {
       << "| graph | streams | result | weight | bound | gap % | time s | work (1e9 units) | peak MB | time bound met |\n"
       << "|---|---|---|---|---|---|---|---|---|---|\n";
   for (const Row& row : rows()) {
-    const gat::TearingResult& r = row.result;
+    const analysis::TearingResult& r = row.result;
     out << "| " << row.name << " | " << row.streams << " | " << (r.proven_minimal ? "proven" : "gap") << " | "
         << fixed(r.total_weight, 0) << " | " << fixed(r.lower_bound, 0) << " | " << fixed(r.gap_percent(), 2) << " | "
         << fixed(row.seconds, 1) << " | " << fixed(static_cast<double>(r.work_done) * 1e-9, 2) << " | "
@@ -93,25 +93,25 @@ void write_results() {
   }
 }
 
-gat::TearingResult tear_within(const std::vector<gat::Stream>& streams, const gat::UnitGraph& graph,
-                               const gat::Partitioning& partitioning, std::chrono::milliseconds budget) {
-  gat::TearingOptions options;
+analysis::TearingResult tear_within(const std::vector<analysis::Stream>& streams, const analysis::UnitGraph& graph,
+                               const analysis::Partitioning& partitioning, std::chrono::milliseconds budget) {
+  analysis::TearingOptions options;
   options.time_budget = budget;
-  return gat::tear(streams, graph, partitioning, options);
+  return analysis::tear(streams, graph, partitioning, options);
 }
 
-double excess_percent(double weight, const gat::TearingResult& proven) {
+double excess_percent(double weight, const analysis::TearingResult& proven) {
   if (!proven.proven_minimal) return -1;
   if (proven.total_weight == 0) return weight == 0 ? 0 : 100;
   return (weight / proven.total_weight - 1) * 100;
 }
 
 void tear_graph(benchmark::State& state, const std::string& name,
-                const std::function<std::vector<gat::Stream>()>& make) {
-  const std::vector<gat::Stream> streams = make();
-  const gat::UnitGraph graph(streams);
-  const gat::Partitioning partitioning(graph);
-  gat::TearingResult result;
+                const std::function<std::vector<analysis::Stream>()>& make) {
+  const std::vector<analysis::Stream> streams = make();
+  const analysis::UnitGraph graph(streams);
+  const analysis::Partitioning partitioning(graph);
+  analysis::TearingResult result;
   std::size_t peak = 0;
   double seconds = 0;
   for (auto _ : state) {
@@ -129,7 +129,7 @@ void tear_graph(benchmark::State& state, const std::string& name,
   state.counters["bound"] = result.lower_bound;
   state.counters["gap_%"] = result.gap_percent();
   for (const auto& [name, budget] : {std::pair{"excess_0ms_%", 0}, {"excess_50ms_%", 50}, {"excess_1s_%", 1'000}}) {
-    const gat::TearingResult short_run = tear_within(streams, graph, partitioning, std::chrono::milliseconds(budget));
+    const analysis::TearingResult short_run = tear_within(streams, graph, partitioning, std::chrono::milliseconds(budget));
     state.counters[name] = excess_percent(short_run.total_weight, result);
   }
   state.counters["programs"] = result.integer_programs;
@@ -139,7 +139,7 @@ void tear_graph(benchmark::State& state, const std::string& name,
   state.counters["work_1e9"] = static_cast<double>(result.work_done) * 1e-9;
 }
 
-void add(const std::string& name, std::function<std::vector<gat::Stream>()> make) {
+void add(const std::string& name, std::function<std::vector<analysis::Stream>()> make) {
   benchmark::RegisterBenchmark(name.c_str(), [name, make](benchmark::State& state) { tear_graph(state, name, make); })
       ->Iterations(1)
       ->UseRealTime()

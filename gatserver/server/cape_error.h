@@ -11,7 +11,7 @@
 
 namespace gatserver {
 
-[[noreturn]] void raise_cape(gat::ErrorKind kind, const std::string& interface_name, const std::string& method,
+[[noreturn]] void raise_cape(analysis::ErrorKind kind, const std::string& interface_name, const std::string& method,
                              const std::string& description);
 
 [[noreturn]] void raise_cape(const CapeFault& fault);

@@ -13,8 +13,8 @@ namespace {
 
 // n units in a ring with streams both ways: every node reaches every other, and
 // each closes two-arc cycles with its neighbours.
-gat::TearProblem two_way_ring(std::int32_t n) {
-  gat::TearProblem problem;
+analysis::TearProblem two_way_ring(std::int32_t n) {
+  analysis::TearProblem problem;
   problem.node_count = n;
   for (std::int32_t i = 0; i < n; ++i) {
     const std::int32_t next = (i + 1) % n;
@@ -26,9 +26,9 @@ gat::TearProblem two_way_ring(std::int32_t n) {
 
 TEST(LightCycles, StopAtTheirDeadlineWithRealCycles) {
   const std::int32_t n = 100'000;  // one search per node would take minutes
-  const gat::TearProblem problem = two_way_ring(n);
-  const gat::LocalDigraph graph(problem);
-  gat::CycleSearch search(problem, graph);
+  const analysis::TearProblem problem = two_way_ring(n);
+  const analysis::LocalDigraph graph(problem);
+  analysis::CycleSearch search(problem, graph);
   const std::vector<double> length(problem.arcs.size(), 0.0);
 
   const auto started = std::chrono::steady_clock::now();
@@ -43,17 +43,17 @@ TEST(LightCycles, StopAtTheirDeadlineWithRealCycles) {
   for (const auto& cycle : cycles) {
     ASSERT_FALSE(cycle.empty());
     for (std::size_t k = 0; k < cycle.size(); ++k) {
-      const gat::TearArc& arc = problem.arcs[static_cast<std::size_t>(cycle[k])];
-      const gat::TearArc& next = problem.arcs[static_cast<std::size_t>(cycle[(k + 1) % cycle.size()])];
+      const analysis::TearArc& arc = problem.arcs[static_cast<std::size_t>(cycle[k])];
+      const analysis::TearArc& next = problem.arcs[static_cast<std::size_t>(cycle[(k + 1) % cycle.size()])];
       EXPECT_EQ(arc.head, next.tail) << "not a cycle";
     }
   }
 }
 
 TEST(LightCycles, FindEveryCycleOfASmallGraphBeforeALateDeadline) {
-  const gat::TearProblem problem = two_way_ring(6);
-  const gat::LocalDigraph graph(problem);
-  gat::CycleSearch search(problem, graph);
+  const analysis::TearProblem problem = two_way_ring(6);
+  const analysis::LocalDigraph graph(problem);
+  analysis::CycleSearch search(problem, graph);
   const std::vector<double> length(problem.arcs.size(), 0.0);
   const auto cycles =
       search.light_cycles(length, 1.0, 1000, std::chrono::steady_clock::now() + std::chrono::hours(1));

@@ -14,9 +14,9 @@
 
 namespace flowsheets {
 
-using gat::Stream;
-using gat::StreamId;
-using gat::UnitId;
+using analysis::Stream;
+using analysis::StreamId;
+using analysis::UnitId;
 
 inline Stream stream(StreamId id, UnitId from, UnitId to, double weight = 1.0) {
   Stream s;

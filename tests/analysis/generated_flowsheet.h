@@ -11,10 +11,10 @@
 
 namespace flowsheets {
 
-std::vector<gat::Stream> generated_flowsheet(std::int32_t stream_count, std::uint32_t seed = 1);
+std::vector<analysis::Stream> generated_flowsheet(std::int32_t stream_count, std::uint32_t seed = 1);
 
 // A small strongly connected graph for exact-versus-heuristic comparisons:
 // a cycle through every unit plus random chords.
-std::vector<gat::Stream> small_cyclic_flowsheet(std::int32_t units, std::int32_t streams, std::uint32_t seed);
+std::vector<analysis::Stream> small_cyclic_flowsheet(std::int32_t units, std::int32_t streams, std::uint32_t seed);
 
 }  // namespace flowsheets

@@ -118,13 +118,13 @@ TEST_P(HittingSetCutoff, FindsTheLeastCostBelowTheCutoffAndProvesNoneBelowIt) {
     SCOPED_TRACE(told_met_once ? "told the sets met once" : "covering rows only");
     const auto solve = [&](std::int64_t cutoff) {
       const std::vector<std::size_t> met_once =
-          told_met_once ? gat::sets_met_once(instance.cost, instance.usable, instance.sets, cutoff, deadline)
+          told_met_once ? analysis::sets_met_once(instance.cost, instance.usable, instance.sets, cutoff, deadline)
                         : std::vector<std::size_t>{};
-      return gat::least_cost_hitting_set(instance.cost, instance.usable, instance.sets, cutoff, deadline, met_once);
+      return analysis::least_cost_hitting_set(instance.cost, instance.usable, instance.sets, cutoff, deadline, met_once);
     };
 
     for (const std::int64_t cutoff : {least + 1, 2 * least + 1000}) {
-      const gat::HittingSetAnswer answer = solve(cutoff);
+      const analysis::HittingSetAnswer answer = solve(cutoff);
       ASSERT_TRUE(answer.found) << "cutoff " << cutoff;
       EXPECT_TRUE(answer.optimal);
       EXPECT_EQ(answer.cost, least);
@@ -139,7 +139,7 @@ TEST_P(HittingSetCutoff, FindsTheLeastCostBelowTheCutoffAndProvesNoneBelowIt) {
     }
 
     // At the least cost itself nothing is cheaper: the solve proves it.
-    const gat::HittingSetAnswer none = solve(least);
+    const analysis::HittingSetAnswer none = solve(least);
     EXPECT_FALSE(none.found);
     EXPECT_TRUE(none.optimal);
     EXPECT_EQ(none.lower_bound, least);
@@ -154,7 +154,7 @@ TEST_P(HittingSetCutoff, SetsSaidMetOnceAreMetOnceByEveryHittingSetBelowTheCutof
   const std::int64_t least = brute_force_least_cost(instance);
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
   for (const std::int64_t cutoff : {least + 1, least + 2, least + GetParam().least_cost + 1}) {
-    for (std::size_t s : gat::sets_met_once(instance.cost, instance.usable, instance.sets, cutoff, deadline)) {
+    for (std::size_t s : analysis::sets_met_once(instance.cost, instance.usable, instance.sets, cutoff, deadline)) {
       for (std::uint32_t mask : all) {
         if (cost_of(instance, mask) >= cutoff) continue;
         EXPECT_EQ(times_met(instance.sets[s], mask), 1) << "set " << s << ", cutoff " << cutoff << ", mask " << mask;
@@ -172,7 +172,7 @@ TEST_P(HittingSetCutoff, SetsMetOnceFoundBitByBitStillHold) {
   const std::vector<std::uint32_t> all = hitting_sets(instance);
   const std::int64_t least = brute_force_least_cost(instance);
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-  gat::MetOnceProgress progress;
+  analysis::MetOnceProgress progress;
   std::vector<std::size_t> before;
   std::int64_t before_cutoff = 0;
   const std::size_t half = instance.sets.size() / 2, whole = instance.sets.size();
@@ -185,7 +185,7 @@ TEST_P(HittingSetCutoff, SetsMetOnceFoundBitByBitStillHold) {
     const std::vector<std::vector<std::int32_t>> sets(instance.sets.begin(),
                                                       instance.sets.begin() + static_cast<std::ptrdiff_t>(given));
     const std::vector<std::size_t> once =
-        gat::sets_met_once(instance.cost, instance.usable, sets, cutoff, deadline, progress);
+        analysis::sets_met_once(instance.cost, instance.usable, sets, cutoff, deadline, progress);
     for (std::size_t s : cutoff <= before_cutoff ? before : std::vector<std::size_t>{}) {
       EXPECT_TRUE(std::binary_search(once.begin(), once.end(), s)) << "set " << s << " lost at cutoff " << cutoff;
     }
@@ -225,8 +225,8 @@ std::vector<double> packing_for(Count count, const std::vector<char>& usable,
     case Count::optimal_packing: {
       // Above every hitting set's cost, the search stops at its first packing.
       const auto above_all = static_cast<std::int64_t>(usable.size()) + 1;
-      gat::MetOnceProgress progress;
-      gat::sets_met_once(std::vector<std::int64_t>(usable.size(), 1), usable, sets, above_all,
+      analysis::MetOnceProgress progress;
+      analysis::sets_met_once(std::vector<std::int64_t>(usable.size(), 1), usable, sets, above_all,
                          std::chrono::steady_clock::now() + std::chrono::seconds(60), progress);
       EXPECT_EQ(progress.packing.size(), sets.size());
       return progress.packing;
@@ -259,21 +259,21 @@ TEST_P(HittingSetCutoff, CardinalitySolverAgreesWithBruteForce) {
       for (const bool told_met_once : {false, true}) {
         SCOPED_TRACE("at most " + std::to_string(most) + ", " + name_of(count) +
                      (told_met_once ? ", told the sets met once" : ""));
-        gat::CardinalityHittingSet solver(instance.usable, static_cast<std::size_t>(most), first_half, packing);
+        analysis::CardinalityHittingSet solver(instance.usable, static_cast<std::size_t>(most), first_half, packing);
         EXPECT_EQ(solver.scale() > 0, count != Count::directly) << "small enough to count through the packing";
-        ASSERT_NE(solver.solve(deadline), gat::CardinalityHittingSet::Verdict::unknown);
+        ASSERT_NE(solver.solve(deadline), analysis::CardinalityHittingSet::Verdict::unknown);
         std::for_each(half, instance.sets.end(), [&](const auto& set) { solver.add(set); });
         if (told_met_once) {
-          for (std::size_t s : gat::sets_met_once(unit_cost, instance.usable, instance.sets, most + 1, deadline)) {
+          for (std::size_t s : analysis::sets_met_once(unit_cost, instance.usable, instance.sets, most + 1, deadline)) {
             solver.add_met_once(instance.sets[s]);
           }
         }
-        const gat::CardinalityHittingSet::Verdict verdict = solver.solve(deadline);
+        const analysis::CardinalityHittingSet::Verdict verdict = solver.solve(deadline);
         if (most < fewest) {
-          EXPECT_EQ(verdict, gat::CardinalityHittingSet::Verdict::none);
+          EXPECT_EQ(verdict, analysis::CardinalityHittingSet::Verdict::none);
           continue;
         }
-        ASSERT_EQ(verdict, gat::CardinalityHittingSet::Verdict::found);
+        ASSERT_EQ(verdict, analysis::CardinalityHittingSet::Verdict::found);
         const std::vector<std::int32_t> chosen = solver.chosen();
         EXPECT_LE(static_cast<std::int32_t>(chosen.size()), most);
         EXPECT_TRUE(hits_every_set(instance, chosen));
@@ -294,10 +294,10 @@ TEST(CardinalityHittingSet, CountThroughAPackingIsExactAtItsBudget) {
   for (const auto& packing : packings) {
     SCOPED_TRACE("packing " + std::to_string(packing[0]) + " " + std::to_string(packing[1]) + " " +
                  std::to_string(packing[2]));
-    gat::CardinalityHittingSet one(triangle.usable, 1, triangle.sets, packing);
-    EXPECT_EQ(one.solve(deadline), gat::CardinalityHittingSet::Verdict::none);
-    gat::CardinalityHittingSet two(triangle.usable, 2, triangle.sets, packing);
-    ASSERT_EQ(two.solve(deadline), gat::CardinalityHittingSet::Verdict::found);
+    analysis::CardinalityHittingSet one(triangle.usable, 1, triangle.sets, packing);
+    EXPECT_EQ(one.solve(deadline), analysis::CardinalityHittingSet::Verdict::none);
+    analysis::CardinalityHittingSet two(triangle.usable, 2, triangle.sets, packing);
+    ASSERT_EQ(two.solve(deadline), analysis::CardinalityHittingSet::Verdict::found);
     const std::vector<std::int32_t> chosen = two.chosen();
     EXPECT_EQ(chosen.size(), 2u);
     EXPECT_TRUE(hits_every_set(triangle, chosen));
@@ -320,11 +320,11 @@ TEST(HittingSetDeadline, StoppingTheSolverNeverProvesTooMuch) {
   for (std::uint32_t seed = 1; seed <= 3; ++seed) {
     SCOPED_TRACE("seed " + std::to_string(seed));
     const Instance instance = make(SetSystem{"", 440, 127, 1, 0, seed});
-    const auto solve = [&](std::int64_t cutoff, gat::Budget deadline) {
-      return gat::least_cost_hitting_set(instance.cost, instance.usable, instance.sets, cutoff, deadline);
+    const auto solve = [&](std::int64_t cutoff, analysis::Budget deadline) {
+      return analysis::least_cost_hitting_set(instance.cost, instance.usable, instance.sets, cutoff, deadline);
     };
     const std::int64_t everything = std::accumulate(instance.cost.begin(), instance.cost.end(), std::int64_t{0});
-    const gat::HittingSetAnswer least = solve(everything + 1, after(std::chrono::seconds(60)));
+    const analysis::HittingSetAnswer least = solve(everything + 1, after(std::chrono::seconds(60)));
     ASSERT_TRUE(least.found && least.optimal);
     // A hitting set of that cost exists, whatever the solver's proofs.
     ASSERT_TRUE(hits_every_set(instance, least.chosen));
@@ -334,7 +334,7 @@ TEST(HittingSetDeadline, StoppingTheSolverNeverProvesTooMuch) {
     const auto whole = std::chrono::steady_clock::now() - started;
     constexpr int steps = 50;
     for (int step = 1; step <= steps + steps / 5; ++step) {
-      const gat::HittingSetAnswer answer = solve(cutoff, after(whole * step / steps));
+      const analysis::HittingSetAnswer answer = solve(cutoff, after(whole * step / steps));
       EXPECT_LE(answer.lower_bound, least.cost) << "deadline at " << step << "/" << steps << " of a whole solve";
       EXPECT_TRUE(answer.found || !answer.optimal) << "deadline at " << step << "/" << steps << " of a whole solve";
     }
@@ -347,7 +347,7 @@ TEST(HittingSetDeadline, StoppingTheSolverNeverProvesTooMuch) {
 struct Pigeonholes {
   std::int32_t pigeons, holes;
   std::int32_t element(std::int32_t p, std::int32_t h) const { return p * holes + h; }
-  void give(gat::CardinalityHittingSet& solver) const {
+  void give(analysis::CardinalityHittingSet& solver) const {
     for (std::int32_t p = 0; p < pigeons; ++p) {
       std::vector<std::int32_t> row;
       for (std::int32_t h = 0; h < holes; ++h) row.push_back(element(p, h));
@@ -365,9 +365,9 @@ struct Pigeonholes {
 TEST(CardinalityHittingSet, MetOnceHoldsForLongSets) {
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
   for (const Pigeonholes fit : {Pigeonholes{10, 10}, Pigeonholes{3, 12}}) {
-    gat::CardinalityHittingSet solver(fit.usable(), static_cast<std::size_t>(fit.pigeons));
+    analysis::CardinalityHittingSet solver(fit.usable(), static_cast<std::size_t>(fit.pigeons));
     fit.give(solver);
-    ASSERT_EQ(solver.solve(deadline), gat::CardinalityHittingSet::Verdict::found);
+    ASSERT_EQ(solver.solve(deadline), analysis::CardinalityHittingSet::Verdict::found);
     std::vector<std::int32_t> per_pigeon(static_cast<std::size_t>(fit.pigeons), 0);
     std::vector<std::int32_t> per_hole(static_cast<std::size_t>(fit.holes), 0);
     for (std::int32_t e : solver.chosen()) {
@@ -377,20 +377,20 @@ TEST(CardinalityHittingSet, MetOnceHoldsForLongSets) {
     for (std::int32_t count : per_pigeon) EXPECT_EQ(count, 1);  // at most `pigeons` chosen, each row hit
     for (std::int32_t count : per_hole) EXPECT_LE(count, 1);
   }
-  gat::CardinalityHittingSet crowded(Pigeonholes{6, 5}.usable(), 6);
+  analysis::CardinalityHittingSet crowded(Pigeonholes{6, 5}.usable(), 6);
   Pigeonholes{6, 5}.give(crowded);
-  EXPECT_EQ(crowded.solve(deadline), gat::CardinalityHittingSet::Verdict::none);
+  EXPECT_EQ(crowded.solve(deadline), analysis::CardinalityHittingSet::Verdict::none);
 }
 
 // Twelve pigeons in eleven holes is far beyond a CDCL solver in a test's time:
 // the solve stops at its deadline with no verdict, soon after it.
 TEST(CardinalityHittingSet, StopsAtTheDeadlineWithoutAVerdict) {
   const Pigeonholes crowded{12, 11};
-  gat::CardinalityHittingSet solver(crowded.usable(), 12);
+  analysis::CardinalityHittingSet solver(crowded.usable(), 12);
   crowded.give(solver);
-  EXPECT_EQ(solver.solve(std::chrono::steady_clock::now()), gat::CardinalityHittingSet::Verdict::unknown);
+  EXPECT_EQ(solver.solve(std::chrono::steady_clock::now()), analysis::CardinalityHittingSet::Verdict::unknown);
   const auto started = std::chrono::steady_clock::now();
-  EXPECT_EQ(solver.solve(started + std::chrono::milliseconds(100)), gat::CardinalityHittingSet::Verdict::unknown);
+  EXPECT_EQ(solver.solve(started + std::chrono::milliseconds(100)), analysis::CardinalityHittingSet::Verdict::unknown);
   EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(10));
 }
 
@@ -399,13 +399,13 @@ TEST(CardinalityHittingSet, StopsAtTheDeadlineWithoutAVerdict) {
 TEST(SetsMetOnce, FindsThePairsAndNotTheSetAcross) {
   const std::vector<std::vector<std::int32_t>> sets{{0, 1}, {2, 3}, {1, 2}};
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-  EXPECT_EQ(gat::sets_met_once({1, 1, 1, 1}, {1, 1, 1, 1}, sets, 3, deadline), (std::vector<std::size_t>{0, 1}));
+  EXPECT_EQ(analysis::sets_met_once({1, 1, 1, 1}, {1, 1, 1, 1}, sets, 3, deadline), (std::vector<std::size_t>{0, 1}));
   // With three elements allowed, a hitting set may meet a pair twice.
-  EXPECT_TRUE(gat::sets_met_once({1, 1, 1, 1}, {1, 1, 1, 1}, sets, 4, deadline).empty());
+  EXPECT_TRUE(analysis::sets_met_once({1, 1, 1, 1}, {1, 1, 1, 1}, sets, 4, deadline).empty());
   // So too when the search picks up from one at the lower cutoff.
-  gat::MetOnceProgress progress;
-  EXPECT_EQ(gat::sets_met_once({1, 1, 1, 1}, {1, 1, 1, 1}, sets, 3, deadline, progress).size(), 2u);
-  EXPECT_TRUE(gat::sets_met_once({1, 1, 1, 1}, {1, 1, 1, 1}, sets, 4, deadline, progress).empty());
+  analysis::MetOnceProgress progress;
+  EXPECT_EQ(analysis::sets_met_once({1, 1, 1, 1}, {1, 1, 1, 1}, sets, 3, deadline, progress).size(), 2u);
+  EXPECT_TRUE(analysis::sets_met_once({1, 1, 1, 1}, {1, 1, 1, 1}, sets, 4, deadline, progress).empty());
   // The largest packing (the only one) puts 1 on each pair; a search out of
   // time, over one set more, leaves it as a packing of the first sets.
   const auto is_one_on_each_pair = [](const std::vector<double>& packing) {
@@ -415,7 +415,7 @@ TEST(SetsMetOnce, FindsThePairsAndNotTheSetAcross) {
   EXPECT_TRUE(is_one_on_each_pair(progress.packing));
   std::vector<std::vector<std::int32_t>> more = sets;
   more.push_back({0, 3});
-  gat::sets_met_once({1, 1, 1, 1}, {1, 1, 1, 1}, more, 3, std::chrono::steady_clock::now(), progress);
+  analysis::sets_met_once({1, 1, 1, 1}, {1, 1, 1, 1}, more, 3, std::chrono::steady_clock::now(), progress);
   EXPECT_TRUE(is_one_on_each_pair(progress.packing));
 }
 
@@ -423,13 +423,13 @@ TEST(SetsMetOnce, FindsThePairsAndNotTheSetAcross) {
 // the relaxation's optimum is 3, every x at 1/2, and the bound from its duals
 // must say so, not more; forcing one arc torn makes the optimum 4.
 TEST(CycleRelaxation, DualBoundMeetsTheOptimumAndForcingTears) {
-  gat::CycleRelaxation relaxation({2, 2, 2, 5}, {1, 1, 1, 0});
+  analysis::CycleRelaxation relaxation({2, 2, 2, 5}, {1, 1, 1, 0});
   relaxation.add({{0, 1}, {1, 2}, {0, 2, 3}});
-  ASSERT_TRUE(relaxation.solve(std::chrono::steady_clock::now() + std::chrono::seconds(10), gat::Simplex::primal));
+  ASSERT_TRUE(relaxation.solve(std::chrono::steady_clock::now() + std::chrono::seconds(10), analysis::Simplex::primal));
   EXPECT_NEAR(relaxation.proven_bound(), 3.0, 1e-9);
   EXPECT_LE(relaxation.proven_bound(), relaxation.objective() + 1e-9);
   relaxation.force(1);
-  ASSERT_TRUE(relaxation.solve(std::chrono::steady_clock::now() + std::chrono::seconds(10), gat::Simplex::dual));
+  ASSERT_TRUE(relaxation.solve(std::chrono::steady_clock::now() + std::chrono::seconds(10), analysis::Simplex::dual));
   EXPECT_NEAR(relaxation.objective(), 4.0, 1e-9);
   const std::vector<double> x = relaxation.solution();
   EXPECT_NEAR(x[1], 1.0, 1e-9);

@@ -11,13 +11,13 @@
 namespace {
 
 using flowsheets::stream;
-using gat::Stream;
-using gat::UnitId;
+using analysis::Stream;
+using analysis::UnitId;
 using Partitions = std::vector<std::vector<UnitId>>;
 
 Partitions partitions_of(const std::vector<Stream>& streams) {
-  const gat::UnitGraph graph(streams);
-  const gat::Partitioning partitioning(graph);
+  const analysis::UnitGraph graph(streams);
+  const analysis::Partitioning partitioning(graph);
   Partitions out;
   for (std::size_t p = 0; p < partitioning.count(); ++p) out.push_back(partitioning.units(graph, p));
   return out;
@@ -64,8 +64,8 @@ TEST(Partitioning, DiamondOfCyclesRespectsPrecedence) {
   const std::vector<Stream> streams = flowsheets::sorted(
       {stream(1, 1, 2), stream(2, 1, 3), stream(3, 2, 4), stream(4, 3, 4), stream(5, 4, 5), stream(6, 5, 4),
        stream(7, 3, 6), stream(8, 6, 3)});
-  const gat::UnitGraph graph(streams);
-  const gat::Partitioning partitioning(graph);
+  const analysis::UnitGraph graph(streams);
+  const analysis::Partitioning partitioning(graph);
   ASSERT_EQ(partitioning.count(), 4u);  // {1} {2} {3,6} {4,5}
   for (const Stream& s : streams) {
     EXPECT_LE(partitioning.partition_of(graph.node_of(s.from)), partitioning.partition_of(graph.node_of(s.to)))
@@ -88,16 +88,16 @@ TEST(Partitioning, MillionUnitChainAndCycleNeedNoRecursion) {
   const auto start = std::chrono::steady_clock::now();
   {
     const std::vector<Stream> chain = ring(1'000'000, false);
-    const gat::UnitGraph graph(chain);
-    const gat::Partitioning partitioning(graph);
+    const analysis::UnitGraph graph(chain);
+    const analysis::Partitioning partitioning(graph);
     EXPECT_EQ(partitioning.count(), 1'000'000u);
     EXPECT_EQ(partitioning.units(graph, 0), std::vector<UnitId>{1});
     EXPECT_EQ(partitioning.units(graph, 999'999), std::vector<UnitId>{1'000'000});
   }
   {
     const std::vector<Stream> cycle = ring(1'000'000, true);
-    const gat::UnitGraph graph(cycle);
-    const gat::Partitioning partitioning(graph);
+    const analysis::UnitGraph graph(cycle);
+    const analysis::Partitioning partitioning(graph);
     ASSERT_EQ(partitioning.count(), 1u);
     EXPECT_EQ(partitioning.nodes(0).size(), 1'000'000u);
   }

@@ -10,9 +10,9 @@
 
 namespace {
 
-using gat::ErrorKind;
-using gat::ProcessGraph;
-using gat::StreamType;
+using analysis::ErrorKind;
+using analysis::ProcessGraph;
+using analysis::StreamType;
 
 TEST(ProcessGraph, StoresAndReadsBackEveryProperty) {
   ProcessGraph g({100, 100});
@@ -24,10 +24,10 @@ TEST(ProcessGraph, StoresAndReadsBackEveryProperty) {
   g.set_torn(1, true);
   g.set_not_torn(8, true);
 
-  EXPECT_EQ(g.stream_ids(), (std::vector<gat::StreamId>{1, 7, 8}));
-  EXPECT_EQ(g.units(), (std::vector<gat::UnitId>{1, 2}));  // unit 0 is the outside
+  EXPECT_EQ(g.stream_ids(), (std::vector<analysis::StreamId>{1, 7, 8}));
+  EXPECT_EQ(g.units(), (std::vector<analysis::UnitId>{1, 2}));  // unit 0 is the outside
   EXPECT_EQ(g.unit_count(), 2u);
-  const gat::Stream& s = g.stream(1);
+  const analysis::Stream& s = g.stream(1);
   EXPECT_EQ(s.from, 1);
   EXPECT_EQ(s.to, 2);
   EXPECT_EQ(s.weight, 0.0);
@@ -46,7 +46,7 @@ TEST(ProcessGraph, RemovingTheLastStreamOfAUnitRemovesTheUnit) {
   g.add_stream(1, 1, 2);
   g.add_stream(2, 2, 3);
   g.remove_stream(2);
-  EXPECT_EQ(g.units(), (std::vector<gat::UnitId>{1, 2}));
+  EXPECT_EQ(g.units(), (std::vector<analysis::UnitId>{1, 2}));
   g.add_stream(2, 2, 3);  // the id is free again
   EXPECT_EQ(g.stream_count(), 2u);
 }
@@ -69,13 +69,13 @@ TEST_P(Refusals, RefusesAndChangesNothing) {
   try {
     GetParam().change(g);
     FAIL() << "accepted";
-  } catch (const gat::ModelError& e) {
+  } catch (const analysis::ModelError& e) {
     EXPECT_EQ(e.kind(), GetParam().kind);
     EXPECT_NE(std::string(e.what()).find(GetParam().message_part), std::string::npos) << e.what();
   }
-  EXPECT_EQ(g.stream_ids(), std::vector<gat::StreamId>{1});
+  EXPECT_EQ(g.stream_ids(), std::vector<analysis::StreamId>{1});
   EXPECT_EQ(g.stream(1).weight, 1.0);
-  EXPECT_EQ(g.units(), (std::vector<gat::UnitId>{1, 2}));
+  EXPECT_EQ(g.units(), (std::vector<analysis::UnitId>{1, 2}));
 }
 
 INSTANTIATE_TEST_SUITE_P(

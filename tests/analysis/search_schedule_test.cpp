@@ -15,8 +15,8 @@
 
 namespace {
 
-using gat::SearchSchedule;
-using gat::Stream;
+using analysis::SearchSchedule;
+using analysis::Stream;
 
 struct StagesOff {
   std::string name;
@@ -31,14 +31,14 @@ class StageSwitchedOff : public ::testing::TestWithParam<StagesOff> {};
 // integer programs (and, unweighted, the SAT questions and probes) take part;
 // the least weight comes from the best ordering of the units.
 TEST_P(StageSwitchedOff, StillProvesTheLeastWeight) {
-  gat::TearingOptions options;
+  analysis::TearingOptions options;
   options.time_budget = std::chrono::minutes(5);  // a hang, not a timing
   GetParam().switch_off(options.schedule.stages);
-  for (gat::UnitId units : {12, 16, 24}) {
+  for (analysis::UnitId units : {12, 16, 24}) {
     for (bool weighted : {false, true}) {
       SCOPED_TRACE(std::to_string(units) + " units" + (weighted ? ", weighted" : ""));
       const std::vector<Stream> streams = flowsheets::tournament(units, 1, weighted);
-      const gat::TearingResult result = gat::tear(streams, options);
+      const analysis::TearingResult result = analysis::tear(streams, options);
       EXPECT_TRUE(result.proven_minimal);
       EXPECT_EQ(result.total_weight, tear_checks::least_backward_weight(streams, units));
       EXPECT_EQ(result.lower_bound, result.total_weight);
@@ -68,11 +68,11 @@ INSTANTIATE_TEST_SUITE_P(
 // a very busy machine, the runs would say so, and nothing could be compared.)
 TEST(ReproducibleAnswers, SameFlowsheetAndScheduleGiveTheSameAnswer) {
   const std::vector<Stream> streams = flowsheets::tournament(34, 7);
-  gat::TearingOptions options;
+  analysis::TearingOptions options;
   options.time_budget = std::chrono::seconds(100);
   options.schedule.rates.units_per_millisecond = 3'000;  // 0.3e9 units in all
-  const gat::TearingResult first = gat::tear(streams, options);
-  const gat::TearingResult second = gat::tear(streams, options);
+  const analysis::TearingResult first = analysis::tear(streams, options);
+  const analysis::TearingResult second = analysis::tear(streams, options);
   if (first.time_bound_met || second.time_bound_met) GTEST_SKIP() << "the wall clock stopped a run first";
   EXPECT_FALSE(first.proven_minimal) << "the flowsheet is meant to need more work than the budget";
   EXPECT_TRUE(first.time_budget_reached);

@@ -12,18 +12,18 @@
 namespace {
 
 using flowsheets::stream;
-using gat::Stream;
-using gat::StreamId;
-using gat::UnitId;
+using analysis::Stream;
+using analysis::StreamId;
+using analysis::UnitId;
 
 struct Analysed {
   explicit Analysed(std::vector<Stream> s)
       : streams(flowsheets::sorted(std::move(s))), graph(streams), partitioning(graph),
-        tearing(gat::tear(streams, graph, partitioning, {})) {}
+        tearing(analysis::tear(streams, graph, partitioning, {})) {}
   std::vector<Stream> streams;
-  gat::UnitGraph graph;
-  gat::Partitioning partitioning;
-  gat::TearingResult tearing;
+  analysis::UnitGraph graph;
+  analysis::Partitioning partitioning;
+  analysis::TearingResult tearing;
 };
 
 struct Connection {
@@ -44,7 +44,7 @@ std::vector<Connection> connections(const std::vector<Stream>& streams) {
 
 TEST(Sequencing, TestFlowsheetStartsAfterTheTornStream) {
   const Analysed a(flowsheets::test_flowsheet(true));
-  EXPECT_EQ(gat::sequence_units(a.graph, a.partitioning, a.tearing), (std::vector<UnitId>{1, 2, 3, 4, 5, 6}));
+  EXPECT_EQ(analysis::sequence_units(a.graph, a.partitioning, a.tearing), (std::vector<UnitId>{1, 2, 3, 4, 5, 6}));
 }
 
 TEST(Sequencing, FollowsPartitionsAndTheStreamsInsideThem) {
@@ -52,7 +52,7 @@ TEST(Sequencing, FollowsPartitionsAndTheStreamsInsideThem) {
   const Analysed a({stream(1, 5, 6), stream(2, 6, 5, 0.0), stream(3, 6, 2), stream(4, 1, 2), stream(5, 2, 3),
                     stream(6, 3, 1, 0.0), stream(7, 0, 5)});
   EXPECT_EQ(a.tearing.torn, (std::vector<StreamId>{2, 6}));
-  EXPECT_EQ(gat::sequence_units(a.graph, a.partitioning, a.tearing), (std::vector<UnitId>{5, 6, 1, 2, 3}));
+  EXPECT_EQ(analysis::sequence_units(a.graph, a.partitioning, a.tearing), (std::vector<UnitId>{5, 6, 1, 2, 3}));
 }
 
 TEST(DerivedGraphs, CondensedGraphJoinsPartitionsAndKeepsTheOutside) {
@@ -61,7 +61,7 @@ TEST(DerivedGraphs, CondensedGraphJoinsPartitionsAndKeepsTheOutside) {
                                  stream(5, 3, 0)};
   streams[2].not_torn = true;
   const Analysed a(streams);
-  const std::vector<Stream> condensed = gat::condensed_graph(a.streams, a.graph, a.partitioning);
+  const std::vector<Stream> condensed = analysis::condensed_graph(a.streams, a.graph, a.partitioning);
   EXPECT_EQ(connections(condensed), (std::vector<Connection>{{3, 1, 2}, {4, 0, 1}, {5, 2, 0}}));
   EXPECT_EQ(condensed[0].weight, 4.5);  // properties travel with the stream
   EXPECT_TRUE(condensed[0].not_torn);
@@ -69,13 +69,13 @@ TEST(DerivedGraphs, CondensedGraphJoinsPartitionsAndKeepsTheOutside) {
 
 TEST(DerivedGraphs, OnePartitionWithItsBoundaryStreams) {
   const Analysed a({stream(1, 1, 2), stream(2, 2, 1), stream(3, 2, 3), stream(4, 3, 4), stream(5, 4, 3)});
-  const std::vector<Stream> second = gat::partition_graph(a.streams, a.graph, a.partitioning, 1);
+  const std::vector<Stream> second = analysis::partition_graph(a.streams, a.graph, a.partitioning, 1);
   EXPECT_EQ(connections(second), (std::vector<Connection>{{3, 0, 3}, {4, 3, 4}, {5, 4, 3}}));
 }
 
 TEST(DerivedGraphs, OpenGraphLeavesOutTheTornStreams) {
   const Analysed a(flowsheets::test_flowsheet(true));
-  const std::vector<Stream> open = gat::open_graph(a.streams, a.tearing);
+  const std::vector<Stream> open = analysis::open_graph(a.streams, a.tearing);
   ASSERT_EQ(open.size(), 8u);
   for (const Stream& s : open) EXPECT_NE(s.id, 6);
   EXPECT_TRUE(flowsheets::leaves_no_cycle(open, {}));

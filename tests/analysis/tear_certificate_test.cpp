@@ -18,10 +18,10 @@ namespace {
 using flowsheets::not_torn;
 using flowsheets::stream;
 using flowsheets::torn;
-using gat::Stream;
-using gat::StreamId;
+using analysis::Stream;
+using analysis::StreamId;
 
-using gat::tear;
+using analysis::tear;
 
 struct Shape {
   std::string name;
@@ -32,11 +32,11 @@ struct Shape {
 
 std::ostream& operator<<(std::ostream& os, const Shape& s) { return os << s.name; }
 
-std::vector<Stream> complete_digraph(gat::UnitId units, bool weighted) {
+std::vector<Stream> complete_digraph(analysis::UnitId units, bool weighted) {
   std::vector<Stream> streams;
   StreamId id = 1;
-  for (gat::UnitId a = 1; a <= units; ++a) {
-    for (gat::UnitId b = 1; b <= units; ++b) {
+  for (analysis::UnitId a = 1; a <= units; ++a) {
+    for (analysis::UnitId b = 1; b <= units; ++b) {
       if (a != b) streams.push_back(stream(id++, a, b, weighted ? 1.0 + (a * 3 + b) % 5 : 1.0));
     }
   }
@@ -92,7 +92,7 @@ class ExactShapes : public ::testing::TestWithParam<Shape> {};
 
 TEST_P(ExactShapes, MatchBruteForceWithACertificateThatHolds) {
   const std::vector<Stream> streams = flowsheets::sorted(GetParam().streams);
-  const gat::TearingResult result = tear(streams);
+  const analysis::TearingResult result = tear(streams);
   const double least = tear_checks::least_tear_weight(streams);
   ASSERT_GE(least, 0.0);
   EXPECT_TRUE(result.proven_minimal);
@@ -127,7 +127,7 @@ INSTANTIATE_TEST_SUITE_P(Shapes, ExactShapes, ::testing::ValuesIn(shapes()),
 // ordering of the units instead.
 struct Tournament {
   std::string name;
-  gat::UnitId units;
+  analysis::UnitId units;
   std::uint32_t seed;
   bool weighted;
 };
@@ -139,7 +139,7 @@ class Tournaments : public ::testing::TestWithParam<Tournament> {};
 TEST_P(Tournaments, MatchTheBestOrderingOfUnits) {
   const Tournament& t = GetParam();
   const std::vector<Stream> streams = flowsheets::tournament(t.units, t.seed, t.weighted);
-  const gat::TearingResult result = tear(streams);
+  const analysis::TearingResult result = tear(streams);
   EXPECT_TRUE(result.proven_minimal);
   EXPECT_EQ(result.total_weight, tear_checks::least_backward_weight(streams, t.units));
   EXPECT_EQ(result.lower_bound, result.total_weight);
@@ -149,11 +149,11 @@ TEST_P(Tournaments, MatchTheBestOrderingOfUnits) {
 
 std::vector<Tournament> tournaments() {
   std::vector<Tournament> out;
-  const auto add = [&](gat::UnitId units, std::uint32_t seed, bool weighted) {
+  const auto add = [&](analysis::UnitId units, std::uint32_t seed, bool weighted) {
     out.push_back({"Units" + std::to_string(units) + "Seed" + std::to_string(seed) + (weighted ? "Weighted" : ""), units,
                    seed, weighted});
   };
-  for (gat::UnitId units : {12, 16, 20}) {
+  for (analysis::UnitId units : {12, 16, 20}) {
     for (std::uint32_t seed = 1; seed <= 3; ++seed) {
       add(units, seed, false);
       add(units, seed, true);
@@ -181,7 +181,7 @@ TEST(ExactTearing, ArbitraryRealWeightsGiveATightBoundNotAProof) {
   const std::vector<Stream> streams = {stream(1, 1, 2, 1.0 / 3), stream(2, 2, 3, std::acos(-1.0)),
                                        stream(3, 3, 1, std::sqrt(2.0)), stream(4, 3, 2, 1.0 / 7),
                                        stream(5, 2, 1, std::exp(1.0))};
-  const gat::TearingResult result = tear(streams);
+  const analysis::TearingResult result = tear(streams);
   EXPECT_FALSE(result.exact_weights);
   EXPECT_FALSE(result.time_budget_reached);
   EXPECT_NEAR(result.total_weight, tear_checks::least_tear_weight(streams), 1e-12);
@@ -198,7 +198,7 @@ TEST(ExactTearing, ArbitraryRealWeightsGiveATightBoundNotAProof) {
 // given, so none may come, and the bound must stay below the lightest tear set.
 TEST(ExactTearing, RoundedWeightsNeverProveATearSetTheyCannotTellApart) {
   const double heavy = std::ldexp(1.0, 1000);  // whole units of the coarse scale
-  gat::TearProblem problem;
+  analysis::TearProblem problem;
   problem.node_count = 5;
   auto arc = [&](std::int32_t tail, std::int32_t head, double weight) {
     problem.arcs.push_back({tail, head, weight, false, static_cast<std::int32_t>(problem.arcs.size())});
@@ -214,14 +214,14 @@ TEST(ExactTearing, RoundedWeightsNeverProveATearSetTheyCannotTellApart) {
   arc(3, 2, 1.0 / 3);
   arc(3, 4, 1e-300);
   arc(4, 2, 1e300);
-  gat::TearSet by_pi;
+  analysis::TearSet by_pi;
   by_pi.arcs = {a01, a20, a21, pi};
   std::sort(by_pi.arcs.begin(), by_pi.arcs.end());
   for (std::int32_t a : by_pi.arcs) by_pi.weight += problem.arcs[static_cast<std::size_t>(a)].weight;
-  ASSERT_TRUE(gat::leaves_no_cycle(problem, gat::flags_of_tear_set(problem, by_pi)));
+  ASSERT_TRUE(analysis::leaves_no_cycle(problem, analysis::flags_of_tear_set(problem, by_pi)));
 
-  const gat::ExactOutcome outcome =
-      gat::solve_exact(problem, by_pi, std::chrono::steady_clock::now() + std::chrono::seconds(10));
+  const analysis::ExactOutcome outcome =
+      analysis::solve_exact(problem, by_pi, std::chrono::steady_clock::now() + std::chrono::seconds(10));
   EXPECT_FALSE(outcome.exact_weights);
   const bool tears_pi = std::count(outcome.best.arcs.begin(), outcome.best.arcs.end(), pi) > 0;
   EXPECT_FALSE(outcome.proven_minimal && tears_pi) << "pi proven minimal against 1/3 + 1e-300";

@@ -18,13 +18,13 @@
 
 namespace tear_checks {
 
-using gat::Stream;
-using gat::StreamId;
+using analysis::Stream;
+using analysis::StreamId;
 
 // What is wrong with the certificate's cycles, or "" when nothing is: each must
 // be a closed walk of streams through distinct units, none of them forced, with
 // at least one stream that may be torn.
-inline std::string cycle_faults(const std::vector<Stream>& streams, const gat::TearingResult& result) {
+inline std::string cycle_faults(const std::vector<Stream>& streams, const analysis::TearingResult& result) {
   std::map<StreamId, const Stream*> by_id;
   for (const Stream& s : streams) by_id[s.id] = &s;
   const std::set<StreamId> forced(result.certificate.forced.begin(), result.certificate.forced.end());
@@ -33,7 +33,7 @@ inline std::string cycle_faults(const std::vector<Stream>& streams, const gat::T
   }
   for (const auto& cycle : result.certificate.cycles) {
     if (cycle.empty()) return "an empty cycle";
-    std::set<gat::UnitId> units;
+    std::set<analysis::UnitId> units;
     bool tearable = false;
     for (std::size_t i = 0; i < cycle.size(); ++i) {
       auto it = by_id.find(cycle[i]);
@@ -41,7 +41,7 @@ inline std::string cycle_faults(const std::vector<Stream>& streams, const gat::T
       const Stream& s = *it->second;
       const Stream& next = *by_id[cycle[(i + 1) % cycle.size()]];
       if (s.to != next.from) return "streams " + std::to_string(s.id) + " and " + std::to_string(next.id) + " do not join";
-      if (s.from == gat::outside_unit) return "a cycle through the outside";
+      if (s.from == analysis::outside_unit) return "a cycle through the outside";
       if (!units.insert(s.from).second) return "a cycle that visits unit " + std::to_string(s.from) + " twice";
       if (s.torn) return "a cycle through the forced stream " + std::to_string(s.id);
       tearable = tearable || !s.not_torn;
@@ -53,7 +53,7 @@ inline std::string cycle_faults(const std::vector<Stream>& streams, const gat::T
 
 // The forced weight plus the least weight of free streams meeting every
 // certificate cycle (at most 20 distinct free streams in them).
-inline double certified_least_weight(const std::vector<Stream>& streams, const gat::TearingResult& result) {
+inline double certified_least_weight(const std::vector<Stream>& streams, const analysis::TearingResult& result) {
   std::map<StreamId, double> weight;
   double forced = 0;
   for (const Stream& s : streams) {
@@ -96,10 +96,10 @@ inline double certified_least_weight(const std::vector<Stream>& streams, const g
 // count). By subsets of units, not of streams: the best order of a set of units
 // ends with some unit u, and costs the best order of the rest plus the streams
 // from u back into it.
-inline double least_backward_weight(const std::vector<Stream>& streams, gat::UnitId units) {
+inline double least_backward_weight(const std::vector<Stream>& streams, analysis::UnitId units) {
   const auto n = static_cast<std::size_t>(units);
   std::uint32_t self_loops = 0;
-  std::map<std::pair<gat::UnitId, gat::UnitId>, std::uint32_t> between;  // parallel streams summed
+  std::map<std::pair<analysis::UnitId, analysis::UnitId>, std::uint32_t> between;  // parallel streams summed
   for (const Stream& s : streams) {
     const auto weight = static_cast<std::uint32_t>(s.weight);
     if (s.from == s.to) self_loops += weight; else between[{s.from, s.to}] += weight;

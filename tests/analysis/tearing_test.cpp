@@ -21,15 +21,15 @@ namespace {
 using flowsheets::not_torn;
 using flowsheets::stream;
 using flowsheets::torn;
-using gat::Stream;
-using gat::StreamId;
+using analysis::Stream;
+using analysis::StreamId;
 
-using gat::tear;
+using analysis::tear;
 
 // No time for the integer programs: the heuristic's tear set, with whatever the
 // cheap first bound proves.
-gat::TearingOptions no_time() {
-  gat::TearingOptions options;
+analysis::TearingOptions no_time() {
+  analysis::TearingOptions options;
   options.time_budget = std::chrono::milliseconds(0);
   return options;
 }
@@ -85,7 +85,7 @@ class TearTable : public ::testing::TestWithParam<TearCase> {};
 TEST_P(TearTable, ExactSearchFindsTheLeastWeight) {
   const TearCase& c = GetParam();
   const std::vector<Stream> streams = flowsheets::sorted(c.streams);
-  const gat::TearingResult result = tear(streams);
+  const analysis::TearingResult result = tear(streams);
   EXPECT_EQ(result.torn, c.expected);
   EXPECT_DOUBLE_EQ(result.total_weight, c.weight);
   EXPECT_TRUE(result.proven_minimal);
@@ -94,7 +94,7 @@ TEST_P(TearTable, ExactSearchFindsTheLeastWeight) {
 
 TEST_P(TearTable, HeuristicHonoursTheSameRules) {
   const std::vector<Stream> streams = flowsheets::sorted(GetParam().streams);
-  const gat::TearingResult result = tear(streams, no_time());
+  const analysis::TearingResult result = tear(streams, no_time());
   EXPECT_TRUE(flowsheets::leaves_no_cycle(streams, result.torn));
   for (const Stream& s : streams) {
     const bool is_torn = std::find(result.torn.begin(), result.torn.end(), s.id) != result.torn.end();
@@ -113,7 +113,7 @@ INSTANTIATE_TEST_SUITE_P(KnownGraphs, TearTable, ::testing::ValuesIn(tear_cases(
 
 // Stream 6 weighs 0, so the bound 0 proves it without any time for the search.
 TEST(Tearing, TestFlowsheetIsProvenEvenWithoutTime) {
-  const gat::TearingResult result = tear(flowsheets::test_flowsheet(true), no_time());
+  const analysis::TearingResult result = tear(flowsheets::test_flowsheet(true), no_time());
   EXPECT_EQ(result.torn, std::vector<StreamId>{6});
   EXPECT_TRUE(result.proven_minimal);
   EXPECT_EQ(result.lower_bound, 0.0);
@@ -124,7 +124,7 @@ TEST(Tearing, TestFlowsheetIsProvenEvenWithoutTime) {
 TEST(Tearing, ZeroWeightsStillTearAsFewStreamsAsPossible) {
   const std::vector<Stream> streams = {stream(1, 1, 2, 0.0), stream(2, 2, 3, 0.0), stream(3, 3, 1, 0.0),
                                        stream(4, 3, 2, 0.0)};
-  const gat::TearingResult result = tear(streams);
+  const analysis::TearingResult result = tear(streams);
   EXPECT_EQ(result.torn, std::vector<StreamId>{2});  // the one stream on both cycles
   EXPECT_EQ(result.total_weight, 0.0);
 }
@@ -133,7 +133,7 @@ TEST(Tearing, TornStreamsAreReportedPerPartition) {
   const std::vector<Stream> streams = flowsheets::sorted(
       {stream(1, 1, 2, 2.0), stream(2, 2, 1, 3.0), stream(3, 2, 3), stream(4, 3, 4, 5.0), stream(5, 4, 3, 1.0),
        torn(stream(6, 2, 3))});
-  const gat::TearingResult result = tear(streams);
+  const analysis::TearingResult result = tear(streams);
   ASSERT_EQ(result.torn_in_partition.size(), 2u);  // {1,2} {3,4}
   EXPECT_EQ(result.torn_in_partition[0], std::vector<StreamId>{1});
   // A forced tear between partitions is reported where it enters.
@@ -155,8 +155,8 @@ TEST_P(UntearableTable, IsRefusedNamingTheStreams) {
   try {
     tear(flowsheets::sorted(GetParam().streams));
     FAIL() << "no error";
-  } catch (const gat::ModelError& e) {
-    EXPECT_EQ(e.kind(), gat::ErrorKind::bad_parameter);
+  } catch (const analysis::ModelError& e) {
+    EXPECT_EQ(e.kind(), analysis::ErrorKind::bad_parameter);
     EXPECT_NE(std::string(e.what()).find(GetParam().message_part), std::string::npos) << e.what();
   }
 }
@@ -207,10 +207,10 @@ TEST_P(RandomAgainstBruteForce, ExactMatchesAndHeuristicIsValid) {
   const std::vector<Stream> streams = random_flowsheet(GetParam());
   const double least = tear_checks::least_tear_weight(streams);
   if (least < 0) {
-    EXPECT_THROW(tear(streams), gat::ModelError);
+    EXPECT_THROW(tear(streams), analysis::ModelError);
     return;
   }
-  const gat::TearingResult exact = tear(streams);
+  const analysis::TearingResult exact = tear(streams);
   EXPECT_TRUE(exact.proven_minimal);
   EXPECT_NEAR(exact.total_weight, least, 1e-9);  // decimal weights: sums in another order
   EXPECT_EQ(exact.lower_bound, exact.total_weight);
@@ -218,7 +218,7 @@ TEST_P(RandomAgainstBruteForce, ExactMatchesAndHeuristicIsValid) {
   EXPECT_EQ(tear_checks::cycle_faults(streams, exact), "");
   EXPECT_NEAR(tear_checks::certified_least_weight(streams, exact), exact.total_weight, 1e-9);
 
-  const gat::TearingResult heuristic = tear(streams, no_time());
+  const analysis::TearingResult heuristic = tear(streams, no_time());
   EXPECT_TRUE(flowsheets::leaves_no_cycle(streams, heuristic.torn));
   EXPECT_GE(heuristic.total_weight, least - 1e-9);
   for (const Stream& s : streams) {
@@ -257,10 +257,10 @@ class SpentBudget : public ::testing::TestWithParam<BudgetCase> {};
 
 TEST_P(SpentBudget, ReturnsAValidTearSetWithBoundAndGap) {
   const std::vector<Stream> streams = GetParam().make();
-  gat::TearingOptions options;
+  analysis::TearingOptions options;
   options.time_budget = std::chrono::milliseconds(GetParam().budget_ms);
   const auto start = std::chrono::steady_clock::now();
-  const gat::TearingResult result = tear(streams, options);
+  const analysis::TearingResult result = tear(streams, options);
   const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
   EXPECT_LT(seconds, 60.0);  // a hang, not a timing
   EXPECT_TRUE(flowsheets::leaves_no_cycle(streams, result.torn));
@@ -288,14 +288,14 @@ class AnswerWithoutProof : public ::testing::TestWithParam<int> {};
 
 std::vector<Stream> flowsheet_with_properties() {
   std::mt19937 random(31);
-  std::uniform_int_distribution<gat::UnitId> unit(1, 150);
+  std::uniform_int_distribution<analysis::UnitId> unit(1, 150);
   std::uniform_int_distribution<int> weight(1, 9);
   std::uniform_int_distribution<int> property(0, 99);
   std::vector<Stream> streams;
   for (StreamId id = 1; id <= 600; ++id) {
-    const gat::UnitId from = unit(random);
+    const analysis::UnitId from = unit(random);
     // Some streams run beside the one before (parallel), a few loop back at once.
-    const gat::UnitId to = id % 9 == 0 ? streams.back().to : id % 97 == 0 ? from : unit(random);
+    const analysis::UnitId to = id % 9 == 0 ? streams.back().to : id % 97 == 0 ? from : unit(random);
     Stream s = stream(id, id % 9 == 0 ? streams.back().from : from, to, weight(random));
     const int p = property(random);
     if (p < 20) s.not_torn = s.from != s.to;
@@ -307,12 +307,12 @@ std::vector<Stream> flowsheet_with_properties() {
 
 TEST_P(AnswerWithoutProof, LeavesNoCycleAndHonoursTheProperties) {
   std::vector<Stream> streams = flowsheet_with_properties();
-  gat::TearingOptions options;
+  analysis::TearingOptions options;
   options.time_budget = std::chrono::milliseconds(GetParam());
-  gat::TearingResult result;
+  analysis::TearingResult result;
   try {
     result = tear(streams, options);
-  } catch (const gat::ModelError& e) {
+  } catch (const analysis::ModelError& e) {
     FAIL() << "the flowsheet is meant to be tearable: " << e.what();
   }
   EXPECT_TRUE(flowsheets::leaves_no_cycle(streams, result.torn));
@@ -334,27 +334,27 @@ INSTANTIATE_TEST_SUITE_P(Budgets, AnswerWithoutProof, ::testing::Values(0, 5, 20
 // Back arcs of a depth-first search, which complete partial tear sets, may be
 // fixed arcs; polishing such flags must still give a tear set without them.
 TEST(HeuristicTearing, ImprovingFlagsThatTearAFixedArcGivesATearSetWithout) {
-  gat::TearProblem problem;
+  analysis::TearProblem problem;
   problem.node_count = 3;
   problem.arcs = {{0, 1, 1.0, true, 0}, {1, 2, 5.0, false, 1}, {2, 0, 1.0, false, 2}, {1, 0, 2.0, false, 3}};
   // Flags 0 (fixed) and 2: no cycle is left, but no tear set either.
-  const gat::TearSet improved = gat::improve_tear_set(problem, {1, 0, 1, 0});
+  const analysis::TearSet improved = analysis::improve_tear_set(problem, {1, 0, 1, 0});
   EXPECT_EQ(improved.arcs, (std::vector<std::int32_t>{2, 3}));
-  EXPECT_TRUE(gat::leaves_no_cycle(problem, gat::flags_of_tear_set(problem, improved)));
+  EXPECT_TRUE(analysis::leaves_no_cycle(problem, analysis::flags_of_tear_set(problem, improved)));
 }
 
 TEST(ExactTearing, LargeRingOfRingsIsProven) {
   // 2000 small cycles chained into one big cycle: 6000 streams in one partition.
   std::vector<Stream> streams;
   StreamId id = 1;
-  const gat::UnitId rings = 2000;
-  for (gat::UnitId r = 0; r < rings; ++r) {
-    const gat::UnitId a = 2 * r + 1, b = 2 * r + 2, next = (2 * (r + 1)) % (2 * rings) + 1;
+  const analysis::UnitId rings = 2000;
+  for (analysis::UnitId r = 0; r < rings; ++r) {
+    const analysis::UnitId a = 2 * r + 1, b = 2 * r + 2, next = (2 * (r + 1)) % (2 * rings) + 1;
     streams.push_back(stream(id++, a, b, 2.0));
     streams.push_back(stream(id++, b, a, 1.0));
     streams.push_back(stream(id++, b, next, 3.0));
   }
-  const gat::TearingResult result = tear(streams);
+  const analysis::TearingResult result = tear(streams);
   EXPECT_TRUE(flowsheets::leaves_no_cycle(streams, result.torn));
   // The least is rings + 1: every back stream (1 each) but one, whose ring is
   // opened by its forward stream (2) instead, which also opens the big cycle.

@@ -9,8 +9,8 @@
 namespace gatcheck {
 namespace {
 
-gat::Stream stream(int id, int from, int to, bool torn = false, bool not_torn = false) {
-  gat::Stream s;
+analysis::Stream stream(int id, int from, int to, bool torn = false, bool not_torn = false) {
+  analysis::Stream s;
   s.id = id;
   s.from = from;
   s.to = to;
@@ -20,7 +20,7 @@ gat::Stream stream(int id, int from, int to, bool torn = false, bool not_torn = 
 }
 
 // 0 -> 1 -> 2 -> 3 -> 1 (the cycle 1 2 3, closed by stream 4), 3 -> 4 -> 0.
-const std::vector<gat::Stream> ring_and_tail = {stream(1, 0, 1), stream(2, 1, 2), stream(3, 2, 3),
+const std::vector<analysis::Stream> ring_and_tail = {stream(1, 0, 1), stream(2, 1, 2), stream(3, 2, 3),
                                                 stream(4, 3, 1), stream(5, 3, 4), stream(6, 4, 0)};
 
 struct PartitionCase {
@@ -64,13 +64,13 @@ TEST(TearJudgement, NamesTheCycleLeft) {
 }
 
 TEST(TearJudgement, SelfLoopIsACycle) {
-  const std::vector<gat::Stream> loop = {stream(1, 1, 1), stream(2, 0, 1)};
+  const std::vector<analysis::Stream> loop = {stream(1, 1, 1), stream(2, 0, 1)};
   EXPECT_TRUE(cycle_left(loop, {}).has_value());
   EXPECT_FALSE(cycle_left(loop, {1}).has_value());
 }
 
 TEST(TearJudgement, PropertiesAndIds) {
-  const std::vector<gat::Stream> s = {stream(1, 1, 2, true), stream(2, 2, 1, false, true), stream(3, 2, 1)};
+  const std::vector<analysis::Stream> s = {stream(1, 1, 2, true), stream(2, 2, 1, false, true), stream(3, 2, 1)};
   EXPECT_TRUE(tear_problems(s, {1, 3}).properties.empty());
   EXPECT_EQ(tear_problems(s, {3}).properties.size(), 1u);     // torn-property stream left out
   EXPECT_EQ(tear_problems(s, {1, 2}).properties.size(), 1u);  // not-torn stream torn
@@ -78,8 +78,8 @@ TEST(TearJudgement, PropertiesAndIds) {
 }
 
 TEST(TearJudgement, OptimumIsTheLeastWeight) {
-  std::vector<gat::Stream> s = ring_and_tail;
-  for (gat::Stream& x : s) x.weight = 5;
+  std::vector<analysis::Stream> s = ring_and_tail;
+  for (analysis::Stream& x : s) x.weight = 5;
   s[2].weight = 1;  // stream 3 is the cheapest tear of the cycle
   const Optimum best = optimum_tear_weight(s, std::chrono::seconds(10));
   EXPECT_TRUE(best.proven);
@@ -91,7 +91,7 @@ TEST(SequenceJudgement, PartitionsForwardAndEveryUnitOnce) {
   EXPECT_TRUE(sequence_problems(ring_and_tail, {2, 3, 1, 4}).empty());  // inside the cycle any order
   EXPECT_FALSE(sequence_problems(ring_and_tail, {4, 1, 2, 3}).empty());  // 3 -> 4 runs backward
   EXPECT_FALSE(sequence_problems(ring_and_tail, {1, 2, 3}).empty());     // unit 4 missing
-  std::vector<gat::Stream> kept = ring_and_tail;
+  std::vector<analysis::Stream> kept = ring_and_tail;
   kept[3].not_torn = true;                                             // 3 -> 1 must run forward
   EXPECT_FALSE(sequence_problems(kept, {1, 2, 3, 4}).empty());
   EXPECT_TRUE(sequence_problems(kept, {2, 3, 1, 4}).empty());
@@ -110,7 +110,7 @@ TEST(GeneratedCases, AreAFunctionOfTheirSeedAndCoverEveryShape) {
     }
     // The checker must never send what it then calls a component's fault to refuse.
     std::set<int> ids;
-    for (const gat::Stream& s : a.streams) {
+    for (const analysis::Stream& s : a.streams) {
       EXPECT_TRUE(ids.insert(s.id).second) << a.label();
       EXPECT_FALSE(s.torn && s.not_torn) << a.label();
       EXPECT_FALSE(s.from == 0 && s.to == 0) << a.label();
