@@ -1,15 +1,15 @@
 #include "gatcheck/library_optimum.h"
 
-#include "analysis/stream.h"
-#include "analysis/tearing.h"
+#include "analysis/graph/stream.h"
+#include "analysis/tearing/tearing.h"
 
 namespace gatcheck {
 
 LibraryOptimum library_tear_optimum(const Streams& streams, std::chrono::milliseconds budget) {
-  std::vector<gat::Stream> converted;
+  std::vector<analysis::Stream> converted;
   converted.reserve(streams.size());
   for (const Stream& s : streams) {
-    gat::Stream c;
+    analysis::Stream c;
     c.id = s.id;
     c.from = s.from;
     c.to = s.to;
@@ -17,12 +17,12 @@ LibraryOptimum library_tear_optimum(const Streams& streams, std::chrono::millise
     c.torn = s.torn;
     c.not_torn = s.not_torn;
     c.type_set = s.type_set;
-    c.type = static_cast<gat::StreamType>(s.type);
+    c.type = static_cast<analysis::StreamType>(s.type);
     converted.push_back(c);
   }
-  gat::TearingOptions options;
+  analysis::TearingOptions options;
   options.time_budget = budget;
-  const gat::TearingResult result = gat::tear(converted, options);
+  const analysis::TearingResult result = analysis::tear(converted, options);
   return LibraryOptimum{result.total_weight, result.proven_minimal};
 }
 

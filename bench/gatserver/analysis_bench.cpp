@@ -8,15 +8,15 @@
 #include <algorithm>
 
 #include "allocation_meter.h"
-#include "analysis/partitioning.h"
-#include "analysis/tearing.h"
-#include "analysis/unit_graph.h"
+#include "analysis/graph/partitioning.h"
+#include "analysis/tearing/tearing.h"
+#include "analysis/graph/unit_graph.h"
 #include "generated_flowsheet.h"
 
 namespace {
 
-const std::vector<gat::Stream>& flowsheet(std::int64_t streams) {
-  static std::vector<std::vector<gat::Stream>> cache;
+const std::vector<analysis::Stream>& flowsheet(std::int64_t streams) {
+  static std::vector<std::vector<analysis::Stream>> cache;
   for (const auto& f : cache) {
     if (static_cast<std::int64_t>(f.size()) == streams) return f;
   }
@@ -28,13 +28,13 @@ double megabytes(std::size_t bytes) { return static_cast<double>(bytes) / (1024.
 
 // Unit graph and partitions, from the stream list a Perform gets.
 void Partitioning(benchmark::State& state) {
-  const std::vector<gat::Stream>& streams = flowsheet(state.range(0));
+  const std::vector<analysis::Stream>& streams = flowsheet(state.range(0));
   std::size_t partitions = 0, peak = 0;
   for (auto _ : state) {
     bench::reset_peak();
     const std::size_t before = bench::live_bytes();
-    const gat::UnitGraph graph(streams);
-    const gat::Partitioning partitioning(graph);
+    const analysis::UnitGraph graph(streams);
+    const analysis::Partitioning partitioning(graph);
     partitions = partitioning.count();
     peak = std::max(peak, bench::peak_bytes() - before);
     benchmark::DoNotOptimize(partitions);
@@ -48,17 +48,17 @@ BENCHMARK(Partitioning)->Arg(10'000)->Arg(100'000)->Arg(1'000'000)->Unit(benchma
 // Tearing of every partition, with the time budget in milliseconds as the
 // second argument (0: the quick tear sets and the packing bounds only).
 void Tearing(benchmark::State& state) {
-  const std::vector<gat::Stream>& streams = flowsheet(state.range(0));
-  const gat::UnitGraph graph(streams);
-  const gat::Partitioning partitioning(graph);
-  gat::TearingOptions options;
+  const std::vector<analysis::Stream>& streams = flowsheet(state.range(0));
+  const analysis::UnitGraph graph(streams);
+  const analysis::Partitioning partitioning(graph);
+  analysis::TearingOptions options;
   options.time_budget = std::chrono::milliseconds(state.range(1));
-  gat::TearingResult result;
+  analysis::TearingResult result;
   std::size_t peak = 0;
   for (auto _ : state) {
     bench::reset_peak();
     const std::size_t before = bench::live_bytes();
-    result = gat::tear(streams, graph, partitioning, options);
+    result = analysis::tear(streams, graph, partitioning, options);
     peak = std::max(peak, bench::peak_bytes() - before);
   }
   state.counters["torn"] = static_cast<double>(result.torn.size());

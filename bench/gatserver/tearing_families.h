@@ -11,13 +11,13 @@
 #include <cstdint>
 #include <vector>
 
-#include "analysis/stream.h"
+#include "analysis/graph/stream.h"
 
 namespace bench {
 
-std::vector<gat::Stream> de_bruijn(std::int32_t n, std::int32_t degree);
-std::vector<gat::Stream> imase_itoh(std::int32_t n, std::int32_t degree);
-std::vector<gat::Stream> sparse_random(std::int32_t units, std::int32_t streams, std::uint32_t seed);
-std::vector<gat::Stream> tournament(std::int32_t units, std::uint32_t seed);
+std::vector<analysis::Stream> de_bruijn(std::int32_t n, std::int32_t degree);
+std::vector<analysis::Stream> imase_itoh(std::int32_t n, std::int32_t degree);
+std::vector<analysis::Stream> sparse_random(std::int32_t units, std::int32_t streams, std::uint32_t seed);
+std::vector<analysis::Stream> tournament(std::int32_t units, std::uint32_t seed);
 
 }  // namespace bench

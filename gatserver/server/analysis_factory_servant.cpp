@@ -58,7 +58,7 @@ ICapeNumericAnalysis_ptr AnalysisFactoryServant::CreateNumericAnalysis(CapeTriSt
     case 1: kind = AnalysisKind::partitioning; break;
     case 2: kind = AnalysisKind::tearing; break;
     default:
-      call.refuse(gat::ErrorKind::bad_parameter,
+      call.refuse(analysis::ErrorKind::bad_parameter,
                   "analysis kind " + std::to_string(static_cast<int>(analysisKind)) + " is not 0, 1 or 2");
   }
   if (call.wants_wrong_type()) kind = other_kind(kind);

@@ -8,11 +8,11 @@
 #include <set>
 #include <thread>
 
-#include "analysis/derived_graphs.h"
-#include "analysis/partitioning.h"
-#include "analysis/sequencing.h"
-#include "analysis/tearing.h"
-#include "analysis/unit_graph.h"
+#include "analysis/graph/derived_graphs.h"
+#include "analysis/graph/partitioning.h"
+#include "analysis/graph/sequencing.h"
+#include "analysis/tearing/tearing.h"
+#include "analysis/graph/unit_graph.h"
 #include "server/flowsheet_factory_servant.h"
 #include "server/flowsheet_servants.h"
 #include "server/served_object.h"
@@ -25,13 +25,13 @@ constexpr const char* time_budget = "TimeBudgetMs";
 
 // What one Perform found, kept by the analysis until the next Perform.
 struct Outcome {
-  explicit Outcome(std::vector<gat::Stream> analysed) : streams(std::move(analysed)), graph(streams), partitioning(graph) {}
+  explicit Outcome(std::vector<analysis::Stream> analysed) : streams(std::move(analysed)), graph(streams), partitioning(graph) {}
 
-  std::vector<gat::Stream> streams;
-  gat::UnitGraph graph;
-  gat::Partitioning partitioning;
-  std::optional<gat::TearingResult> tearing;
-  std::vector<gat::UnitId> sequence;
+  std::vector<analysis::Stream> streams;
+  analysis::UnitGraph graph;
+  analysis::Partitioning partitioning;
+  std::optional<analysis::TearingResult> tearing;
+  std::vector<analysis::UnitId> sequence;
   ICapeNumericProcessGraph_var source;  // the analysed flowsheet
   std::string source_label;
   double milliseconds = 0;
@@ -49,7 +49,7 @@ std::string percent_text(double percent) {
 
 // "tear set proven minimal: weight W, lower bound W (...)" or "best found W,
 // lower bound L, gap G%, time budget reached".
-std::string proof_line(const gat::TearingResult& t) {
+std::string proof_line(const analysis::TearingResult& t) {
   if (t.proven_minimal) {
     const std::string subproblems = plural(static_cast<std::size_t>(t.subproblems), "subproblem", "subproblems");
     return "tear set proven minimal: weight " + log_format::real(t.total_weight) + ", lower bound " +
@@ -73,11 +73,11 @@ std::string milliseconds_text(double ms) {
 // The units of partition `index` (0-based), or what corrupt:reverse-partitions
 // and corrupt:move-unit put in their place: the partitions numbered backwards, or
 // the last unit of the first partition moved into the second.
-std::vector<gat::UnitId> partition_answer(const Call& call, const Outcome& outcome, std::size_t index) {
+std::vector<analysis::UnitId> partition_answer(const Call& call, const Outcome& outcome, std::size_t index) {
   const std::size_t count = outcome.partitioning.count();
   if (call.corrupts(Corruption::reverse_partitions)) return outcome.partitioning.units(outcome.graph, count - 1 - index);
   if (call.corrupts(Corruption::sort_partitions)) {
-    std::vector<std::vector<gat::UnitId>> all;
+    std::vector<std::vector<analysis::UnitId>> all;
     for (std::size_t p = 0; p < count; ++p) all.push_back(outcome.partitioning.units(outcome.graph, p));
     std::sort(all.begin(), all.end());  // units ascending inside, so by lowest unit
     return all[index];
@@ -86,9 +86,9 @@ std::vector<gat::UnitId> partition_answer(const Call& call, const Outcome& outco
   if (call.corrupts(Corruption::deep_partitions) && count > stack_size && index >= stack_size) {
     return outcome.partitioning.units(outcome.graph, count - 1 - (index - stack_size));
   }
-  std::vector<gat::UnitId> units = outcome.partitioning.units(outcome.graph, index);
+  std::vector<analysis::UnitId> units = outcome.partitioning.units(outcome.graph, index);
   if (call.corrupts(Corruption::move_unit) && count >= 2 && index <= 1) {
-    std::vector<gat::UnitId> first = outcome.partitioning.units(outcome.graph, 0);
+    std::vector<analysis::UnitId> first = outcome.partitioning.units(outcome.graph, 0);
     if (index == 0) units.pop_back();
     else units.push_back(first.back());
   }
@@ -98,26 +98,26 @@ std::vector<gat::UnitId> partition_answer(const Call& call, const Outcome& outco
 // The torn streams, or what corrupt:drop-tear (the first torn stream without the
 // torn property left out, so its cycle remains) and corrupt:tear-not-torn (the
 // first not-torn stream added) put in their place.
-std::vector<gat::StreamId> torn_answer(const Call& call, const Outcome& outcome) {
-  std::vector<gat::StreamId> torn = outcome.tearing->torn;
-  auto stream = [&](gat::StreamId id) {
-    return *std::find_if(outcome.streams.begin(), outcome.streams.end(), [&](const gat::Stream& s) { return s.id == id; });
+std::vector<analysis::StreamId> torn_answer(const Call& call, const Outcome& outcome) {
+  std::vector<analysis::StreamId> torn = outcome.tearing->torn;
+  auto stream = [&](analysis::StreamId id) {
+    return *std::find_if(outcome.streams.begin(), outcome.streams.end(), [&](const analysis::Stream& s) { return s.id == id; });
   };
   if (call.corrupts(Corruption::parallel_tear)) {
     // Parallel streams were one edge: only the lowest id of each pair of ends is torn.
-    std::set<std::pair<gat::UnitId, gat::UnitId>> ends;
-    std::vector<gat::StreamId> kept;
-    for (gat::StreamId id : torn) {
-      const gat::Stream s = stream(id);
+    std::set<std::pair<analysis::UnitId, analysis::UnitId>> ends;
+    std::vector<analysis::StreamId> kept;
+    for (analysis::StreamId id : torn) {
+      const analysis::Stream s = stream(id);
       if (ends.insert({s.from, s.to}).second) kept.push_back(id);
     }
     return kept;
   }
   if (call.corrupts(Corruption::drop_tear)) {
-    const auto dropped = std::find_if(torn.begin(), torn.end(), [&](gat::StreamId id) { return !stream(id).torn; });
+    const auto dropped = std::find_if(torn.begin(), torn.end(), [&](analysis::StreamId id) { return !stream(id).torn; });
     if (dropped != torn.end()) torn.erase(dropped);
   } else if (call.corrupts(Corruption::tear_not_torn)) {
-    const auto kept = std::find_if(outcome.streams.begin(), outcome.streams.end(), [](const gat::Stream& s) { return s.not_torn; });
+    const auto kept = std::find_if(outcome.streams.begin(), outcome.streams.end(), [](const analysis::Stream& s) { return s.not_torn; });
     if (kept != outcome.streams.end()) torn.insert(std::upper_bound(torn.begin(), torn.end(), kept->id), kept->id);
   }
   return torn;
@@ -133,7 +133,7 @@ class AnalysisServant : public Servant<Skeleton> {
       this->parameters_.add(time_budget,
                             "milliseconds a Perform may spend proving its tear set minimal; when they run out, the "
                             "best tear set found is kept with its lower bound",
-                            static_cast<std::int32_t>(gat::TearingOptions{}.time_budget.count()), 0, 3'600'000);
+                            static_cast<std::int32_t>(analysis::TearingOptions{}.time_budget.count()), 0, 3'600'000);
     }
   }
 
@@ -160,11 +160,11 @@ class AnalysisServant : public Servant<Skeleton> {
     const std::string heading =
         "consistency check: " + name_ + " (" + this->label() + ") on " + this->context().registry().describe(flowsheet);
     CapeTriState verdict = CapeState0;
-    std::vector<gat::Stream> streams = snapshot_of(call, flowsheet);
+    std::vector<analysis::Stream> streams = snapshot_of(call, flowsheet);
     try {
       analyse(std::move(streams));
       this->context().analysis_report().replace({{0, heading + ": consistent"}});
-    } catch (const gat::ModelError& e) {
+    } catch (const analysis::ModelError& e) {
       this->context().analysis_report().replace({{2, heading + ": inconsistent: " + e.what()}});
       verdict = CapeState1;
     }
@@ -188,11 +188,11 @@ class AnalysisServant : public Servant<Skeleton> {
     }
     const std::string heading = "analysis: " + name_ + " (" + this->label() + ") on " +
                                 this->context().registry().describe(flowsheet);
-    std::vector<gat::Stream> streams = snapshot_of(call, flowsheet);
+    std::vector<analysis::Stream> streams = snapshot_of(call, flowsheet);
     std::shared_ptr<Outcome> outcome;
     try {
       outcome = analyse(std::move(streams));
-    } catch (const gat::ModelError& e) {
+    } catch (const analysis::ModelError& e) {
       this->context().analysis_report().replace({{0, heading}, {2, std::string("refused: ") + e.what()}});
       call.refuse(e.kind(), e.what());
     }
@@ -231,7 +231,7 @@ class AnalysisServant : public Servant<Skeleton> {
       if (latest_) return latest_;
     }
     std::lock_guard<std::mutex> lock(outcome_mutex_);
-    if (!outcome_) call.refuse(gat::ErrorKind::bad_order, "no results yet: Perform has not succeeded on this analysis");
+    if (!outcome_) call.refuse(analysis::ErrorKind::bad_order, "no results yet: Perform has not succeeded on this analysis");
     return outcome_;
   }
 
@@ -239,7 +239,7 @@ class AnalysisServant : public Servant<Skeleton> {
   static std::size_t partition_index(const Call& call, const Outcome& outcome, CORBA::Long number) {
     const std::size_t count = outcome.partitioning.count();
     if (number < 1 || static_cast<std::size_t>(number) > count) {
-      call.refuse(gat::ErrorKind::bad_parameter,
+      call.refuse(analysis::ErrorKind::bad_parameter,
                   "partition " + std::to_string(number) +
                       (count == 0 ? std::string(" does not exist: the flowsheet has no units")
                                   : " is outside 1.." + std::to_string(count)));
@@ -249,12 +249,12 @@ class AnalysisServant : public Servant<Skeleton> {
 
   // A new flowsheet made by `factory` (a flowsheet factory of this component).
   CORBA::Object_ptr make_graph(const Call& call, ICapeNumericFlowsheetFactory_ptr factory, GraphKind kind,
-                               const char* name, const std::vector<gat::Stream>& streams, const Outcome& outcome) {
+                               const char* name, const std::vector<analysis::Stream>& streams, const Outcome& outcome) {
     ObjectRegistry& registry = this->context().registry();
-    if (CORBA::is_nil(factory)) call.refuse(gat::ErrorKind::bad_parameter, "the flowsheet factory is nil");
+    if (CORBA::is_nil(factory)) call.refuse(analysis::ErrorKind::bad_parameter, "the flowsheet factory is nil");
     PortableServer::Servant_var<ServedObject> servant = registry.find(factory);
     if (dynamic_cast<FlowsheetFactoryServant*>(servant.in()) == nullptr) {
-      call.refuse(gat::ErrorKind::bad_parameter, "the flowsheet factory " + registry.describe(factory) +
+      call.refuse(analysis::ErrorKind::bad_parameter, "the flowsheet factory " + registry.describe(factory) +
                                                      " is not a live flowsheet factory of this component");
     }
     return call.run([&] { return create_flowsheet(this->context(), kind, name, streams, outcome.source.in()); });
@@ -262,43 +262,43 @@ class AnalysisServant : public Servant<Skeleton> {
 
  private:
   // The streams of `flowsheet`, which must be a live process graph of this component.
-  std::vector<gat::Stream> snapshot_of(const Call& call, ICapeNumericFlowsheet_ptr flowsheet) {
+  std::vector<analysis::Stream> snapshot_of(const Call& call, ICapeNumericFlowsheet_ptr flowsheet) {
     ObjectRegistry& registry = this->context().registry();
-    if (CORBA::is_nil(flowsheet)) call.refuse(gat::ErrorKind::bad_parameter, "the flowsheet is nil");
+    if (CORBA::is_nil(flowsheet)) call.refuse(analysis::ErrorKind::bad_parameter, "the flowsheet is nil");
     PortableServer::Servant_var<ServedObject> servant = registry.find(flowsheet);
     const std::string label = registry.describe(flowsheet);
     if (servant.in() == nullptr) {
-      call.refuse(gat::ErrorKind::bad_parameter,
+      call.refuse(analysis::ErrorKind::bad_parameter,
                   label == log_format::foreign ? std::string("the flowsheet is not an object of this component")
                                                : "the flowsheet " + label + " has been destroyed");
     }
     auto* state = dynamic_cast<FlowsheetState*>(servant.in());
-    if (state == nullptr) call.refuse(gat::ErrorKind::bad_parameter, label + " is not a flowsheet");
+    if (state == nullptr) call.refuse(analysis::ErrorKind::bad_parameter, label + " is not a flowsheet");
     if (dynamic_cast<POA_ICapeNumericProcessGraph*>(servant.in()) == nullptr) {
-      call.refuse(gat::ErrorKind::bad_parameter, "the flowsheet " + label + " is not a process graph");
+      call.refuse(analysis::ErrorKind::bad_parameter, "the flowsheet " + label + " is not a process graph");
     }
     return state->snapshot();
   }
 
-  std::shared_ptr<Outcome> analyse(std::vector<gat::Stream> streams) {
+  std::shared_ptr<Outcome> analyse(std::vector<analysis::Stream> streams) {
     if (streams.size() > static_cast<std::size_t>(component_limits.max_streams)) {
-      throw gat::ModelError(gat::ErrorKind::limit, "the flowsheet has " + std::to_string(streams.size()) +
+      throw analysis::ModelError(analysis::ErrorKind::limit, "the flowsheet has " + std::to_string(streams.size()) +
                                                        " streams; this analysis takes at most " +
                                                        std::to_string(component_limits.max_streams));
     }
     const auto start = std::chrono::steady_clock::now();
     auto outcome = std::make_shared<Outcome>(std::move(streams));
     if (outcome->graph.node_count() > component_limits.max_units) {
-      throw gat::ModelError(gat::ErrorKind::limit, "the flowsheet has " + std::to_string(outcome->graph.node_count()) +
+      throw analysis::ModelError(analysis::ErrorKind::limit, "the flowsheet has " + std::to_string(outcome->graph.node_count()) +
                                                        " units; this analysis takes at most " +
                                                        std::to_string(component_limits.max_units));
     }
     if (tears_) {
-      gat::TearingOptions options;
+      analysis::TearingOptions options;
       options.time_budget = std::chrono::milliseconds(this->parameter_value(time_budget));
-      outcome->tearing = gat::tear(outcome->streams, outcome->graph, outcome->partitioning, options);
+      outcome->tearing = analysis::tear(outcome->streams, outcome->graph, outcome->partitioning, options);
     }
-    if (sequences_) outcome->sequence = gat::sequence_units(outcome->graph, outcome->partitioning, *outcome->tearing);
+    if (sequences_) outcome->sequence = analysis::sequence_units(outcome->graph, outcome->partitioning, *outcome->tearing);
     outcome->milliseconds =
         std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
     return outcome;
@@ -313,7 +313,7 @@ class AnalysisServant : public Servant<Skeleton> {
     lines.push_back({0, "partitions: " + std::to_string(o.partitioning.count()) + ", " + std::to_string(cyclic) +
                             " with cycles"});
     if (o.tearing) {
-      const gat::TearingResult& t = *o.tearing;
+      const analysis::TearingResult& t = *o.tearing;
       lines.push_back({0, "torn streams: " + std::to_string(t.torn.size()) + ", total torn weight " +
                               log_format::real(t.total_weight)});
       lines.push_back({t.proven_minimal ? 0u : 1u, proof_line(t)});
@@ -366,19 +366,19 @@ class PartitioningServant : public AnalysisServant<POA_ICapeNumericPartitioning>
                       static_cast<CORBA::Object_ptr>(flowsheetFactory));
     if (call.wants_nil()) return ICapeNumericPartitionGraph::_nil();
     const auto outcome = performed(call);
-    std::vector<gat::Stream> streams;
+    std::vector<analysis::Stream> streams;
     if (selector == 0 && call.corrupts(Corruption::condensed_cyclic)) {
       streams = outcome->streams;  // "condensed" before the partitions were merged
     } else if (selector == 0) {
-      streams = gat::condensed_graph(outcome->streams, outcome->graph, outcome->partitioning);
+      streams = analysis::condensed_graph(outcome->streams, outcome->graph, outcome->partitioning);
     } else {
       const std::size_t count = outcome->partitioning.count();
       if (selector < 0 || static_cast<std::size_t>(selector) > count) {
-        call.refuse(gat::ErrorKind::bad_parameter, "selector " + std::to_string(selector) +
+        call.refuse(analysis::ErrorKind::bad_parameter, "selector " + std::to_string(selector) +
                                                        " is neither 0 (the condensed graph) nor a partition 1.." +
                                                        std::to_string(count));
       }
-      streams = gat::partition_graph(outcome->streams, outcome->graph, outcome->partitioning,
+      streams = analysis::partition_graph(outcome->streams, outcome->graph, outcome->partitioning,
                                      static_cast<std::size_t>(selector - 1));
     }
     // wrong-type: a process graph that is no partition graph.
@@ -411,7 +411,7 @@ class TearingServant : public AnalysisServant<POA_ICapeNumericTearing> {
     // wrong-type: a partition graph that is not open.
     const GraphKind kind = call.wants_wrong_type() ? GraphKind::partition_graph : GraphKind::open_partition_graph;
     CORBA::Object_var graph =
-        make_graph(call, flowsheetFactory, kind, graphName, gat::open_graph(outcome->streams, *outcome->tearing), *outcome);
+        make_graph(call, flowsheetFactory, kind, graphName, analysis::open_graph(outcome->streams, *outcome->tearing), *outcome);
     return ICapeNumericOpenPartitionGraph::_unchecked_narrow(graph);
   }
 };
@@ -424,7 +424,7 @@ class SequencingServant : public AnalysisServant<POA_ICapeNumericSequencing> {
   LongSeq* GetUnits() override {
     Call call = begin("GetUnits");
     if (auto values = call.longs_override()) return to_long_seq(*values);
-    std::vector<gat::UnitId> sequence = performed(call)->sequence;
+    std::vector<analysis::UnitId> sequence = performed(call)->sequence;
     if (call.corrupts(Corruption::sequence_by_id)) std::sort(sequence.begin(), sequence.end());
     return to_long_seq(sequence);
   }
@@ -446,12 +446,12 @@ class SMAnalysisServant : public AnalysisServant<POA_ICapeNumericSMAnalysis> {
     const auto outcome = performed(call);
     std::size_t index = partition_index(call, *outcome, partitionNumber);
     if (call.corrupts(Corruption::sm_shift)) index = (index + 1) % outcome->partitioning.count();
-    std::vector<gat::StreamId> torn = outcome->tearing->torn_in_partition[index];
+    std::vector<analysis::StreamId> torn = outcome->tearing->torn_in_partition[index];
     if (call.corrupts(Corruption::sm_skip_self_loops)) {
       torn.erase(std::remove_if(torn.begin(), torn.end(),
-                                [&](gat::StreamId id) {
+                                [&](analysis::StreamId id) {
                                   const auto s = std::find_if(outcome->streams.begin(), outcome->streams.end(),
-                                                              [&](const gat::Stream& x) { return x.id == id; });
+                                                              [&](const analysis::Stream& x) { return x.id == id; });
                                   return s != outcome->streams.end() && s->from == s->to;
                                 }),
                  torn.end());

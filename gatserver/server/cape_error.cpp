@@ -22,20 +22,20 @@ constexpr CORBA::ULong not_completed = 1;
 
 }  // namespace
 
-void raise_cape(gat::ErrorKind kind, const std::string& interface_name, const std::string& method,
+void raise_cape(analysis::ErrorKind kind, const std::string& interface_name, const std::string& method,
                 const std::string& description) {
   switch (kind) {
-    case gat::ErrorKind::bad_parameter:
+    case analysis::ErrorKind::bad_parameter:
       raise<CapeBAD_PARAM>(-3, not_completed, interface_name, method, description, "");
-    case gat::ErrorKind::bad_order:
+    case analysis::ErrorKind::bad_order:
       raise<CapeBAD_INV_ORDER>(-2, not_completed, interface_name, method, description, "");
-    case gat::ErrorKind::limit:
+    case analysis::ErrorKind::limit:
       raise<CapeIMP_LIMIT>(-4, not_completed, interface_name, method, description, "");
-    case gat::ErrorKind::not_implemented:
+    case analysis::ErrorKind::not_implemented:
       raise<CapeNO_IMPLEMENT>(-5, not_completed, interface_name, method, description, "");
-    case gat::ErrorKind::no_convergence:
+    case analysis::ErrorKind::no_convergence:
       raise<CapeNO_CONVERGE>(-6, not_completed, interface_name, method, description, "");
-    case gat::ErrorKind::unknown:
+    case analysis::ErrorKind::unknown:
       break;
   }
   raise<CapeUNKNOWN>(-1, not_completed, interface_name, method, description, "");

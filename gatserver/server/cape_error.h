@@ -6,12 +6,12 @@
 
 #include <string>
 
-#include "analysis/model_error.h"
+#include "analysis/graph/model_error.h"
 #include "support/fault_rule.h"
 
 namespace gatserver {
 
-[[noreturn]] void raise_cape(gat::ErrorKind kind, const std::string& interface_name, const std::string& method,
+[[noreturn]] void raise_cape(analysis::ErrorKind kind, const std::string& interface_name, const std::string& method,
                              const std::string& description);
 
 [[noreturn]] void raise_cape(const CapeFault& fault);

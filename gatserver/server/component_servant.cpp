@@ -48,7 +48,7 @@ CapeReportLine* ComponentServant::GetLine(CORBA::Long lineIndex) {
   Call call = begin("GetLine", lineIndex);
   const std::vector<ReportEntry> lines = report_lines();
   if (lineIndex < 1 || static_cast<std::size_t>(lineIndex) > lines.size()) {
-    call.refuse(gat::ErrorKind::bad_parameter,
+    call.refuse(analysis::ErrorKind::bad_parameter,
                 "line " + std::to_string(lineIndex) + " is outside 1.." + std::to_string(lines.size()));
   }
   const ReportEntry& entry = lines[static_cast<std::size_t>(lineIndex - 1)];
@@ -84,7 +84,7 @@ ICapeNumericFlowsheetFactory_ptr ComponentServant::CreateFlowsheetFactory(const 
     return ICapeNumericFlowsheetFactory::_unchecked_narrow(other);
   }
   if (std::string(factoryName) != flowsheet_factory_name) {
-    call.refuse(gat::ErrorKind::bad_parameter, "no flowsheet factory named \"" + std::string(factoryName) +
+    call.refuse(analysis::ErrorKind::bad_parameter, "no flowsheet factory named \"" + std::string(factoryName) +
                                                    "\"; this component offers \"Flowsheet Service\"");
   }
   CORBA::Object_var factory = activate_new<FlowsheetFactoryServant>(context(), factoryName);
@@ -101,7 +101,7 @@ ICapeNumericAnalysisFactory_ptr ComponentServant::CreateAnalysisFactory(const ch
   }
   const std::string name = factoryName;
   if (name != "Analysis Factory" && name != "Analysis Service") {
-    call.refuse(gat::ErrorKind::bad_parameter, "no analysis factory named \"" + name +
+    call.refuse(analysis::ErrorKind::bad_parameter, "no analysis factory named \"" + name +
                                                    "\"; this component offers \"Analysis Factory\" and \"Analysis "
                                                    "Service\"");
   }

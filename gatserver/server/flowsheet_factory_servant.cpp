@@ -31,7 +31,7 @@ ICapeNumericFlowsheet_ptr FlowsheetFactoryServant::CreateFlowsheet(CapeTriState 
       case 1: kind = GraphKind::partition_graph; break;
       case 2: kind = GraphKind::open_partition_graph; break;
       default:
-        call.refuse(gat::ErrorKind::bad_parameter,
+        call.refuse(analysis::ErrorKind::bad_parameter,
                     "flowsheet kind " + std::to_string(static_cast<int>(flowsheetKind)) + " is not 0, 1 or 2");
     }
   }

@@ -14,11 +14,11 @@ namespace {
 constexpr const char* max_units = "MaximumUnitCount";
 constexpr const char* max_streams = "MaximumStreamCount";
 
-gat::StreamType to_stream_type(CapeTriState type) {
+analysis::StreamType to_stream_type(CapeTriState type) {
   switch (type) {
-    case CapeState0: return gat::StreamType::feed;
-    case CapeState1: return gat::StreamType::product;
-    default: return gat::StreamType::internal;
+    case CapeState0: return analysis::StreamType::feed;
+    case CapeState1: return analysis::StreamType::product;
+    default: return analysis::StreamType::internal;
   }
 }
 
@@ -36,7 +36,7 @@ class FlowsheetServant : public Servant<Skeleton>, public FlowsheetState {
   CORBA::Long GetUnitCount() override {
     Call call = this->begin("GetUnitCount");
     if (auto value = call.long_override()) return *value;
-    return with_graph([](gat::ProcessGraph& g) { return static_cast<CORBA::Long>(g.unit_count()); });
+    return with_graph([](analysis::ProcessGraph& g) { return static_cast<CORBA::Long>(g.unit_count()); });
   }
   char* GetName() override {
     Call call = this->begin("GetName");
@@ -50,24 +50,24 @@ class FlowsheetServant : public Servant<Skeleton>, public FlowsheetState {
   CORBA::Long GetMaximumUnitCount() override {
     Call call = this->begin("GetMaximumUnitCount");
     if (auto value = call.long_override()) return *value;
-    return with_graph([](gat::ProcessGraph& g) { return g.limits().max_units; });
+    return with_graph([](analysis::ProcessGraph& g) { return g.limits().max_units; });
   }
   CORBA::Long GetMaximumStreamCount() override {
     Call call = this->begin("GetMaximumStreamCount");
     if (auto value = call.long_override()) return *value;
-    return with_graph([](gat::ProcessGraph& g) { return g.limits().max_streams; });
+    return with_graph([](analysis::ProcessGraph& g) { return g.limits().max_streams; });
   }
   CORBA::Long GetStreamCount() override {
     Call call = this->begin("GetStreamCount");
     if (auto value = call.long_override()) return *value;
-    return with_graph([](gat::ProcessGraph& g) { return static_cast<CORBA::Long>(g.stream_count()); }) +
+    return with_graph([](analysis::ProcessGraph& g) { return static_cast<CORBA::Long>(g.stream_count()); }) +
            uncounted_removals_.load();
   }
 
  protected:
   void apply_parameter(const std::string& name, std::int32_t value) override {
-    with_graph([&](gat::ProcessGraph& g) {
-      gat::GraphLimits limits = g.limits();
+    with_graph([&](analysis::ProcessGraph& g) {
+      analysis::GraphLimits limits = g.limits();
       (name == max_units ? limits.max_units : limits.max_streams) = value;
       g.set_limits(limits);
     });
@@ -91,26 +91,26 @@ class ProcessGraphServant : public FlowsheetServant<Skeleton> {
  private:
   // State of the corrupt: faults that model a component's own mistakes.
   std::mutex fault_mutex_;
-  std::optional<std::vector<gat::UnitId>> first_units_;                     // stale-units
-  std::map<gat::StreamId, std::pair<bool, bool>> kept_properties_;          // keep-properties
+  std::optional<std::vector<analysis::UnitId>> first_units_;                     // stale-units
+  std::map<analysis::StreamId, std::pair<bool, bool>> kept_properties_;          // keep-properties
 
  public:
 
   CapeTriState GetStreamType(CORBA::Long streamId) override {
     Call call = this->begin("GetStreamType", streamId);
     if (auto value = call.tristate_override()) return *value;
-    return this->edit(call, [&](gat::ProcessGraph& g) {
+    return this->edit(call, [&](analysis::ProcessGraph& g) {
       return static_cast<CapeTriState>(g.stream(streamId).effective_type());
     });
   }
   void AddStreamType(CORBA::Long streamId, CapeTriState streamType) override {
     Call call = this->begin("AddStreamType", streamId, streamType);
-    this->edit(call, [&](gat::ProcessGraph& g) { g.set_type(streamId, to_stream_type(streamType)); });
+    this->edit(call, [&](analysis::ProcessGraph& g) { g.set_type(streamId, to_stream_type(streamType)); });
   }
   LongSeq* GetSetOfUnit() override {
     Call call = this->begin("GetSetOfUnit");
     if (auto values = call.longs_override()) return to_long_seq(*values);
-    std::vector<gat::UnitId> units = this->with_graph([](gat::ProcessGraph& g) { return g.units(); });
+    std::vector<analysis::UnitId> units = this->with_graph([](analysis::ProcessGraph& g) { return g.units(); });
     if (call.corrupts(Corruption::stale_units)) {
       std::lock_guard<std::mutex> lock(fault_mutex_);
       if (!first_units_) first_units_ = units;
@@ -120,9 +120,9 @@ class ProcessGraphServant : public FlowsheetServant<Skeleton> {
   }
   void RemoveStream(CORBA::Long streamId) override {
     Call call = this->begin("RemoveStream", streamId);
-    this->edit(call, [&](gat::ProcessGraph& g) {
+    this->edit(call, [&](analysis::ProcessGraph& g) {
       if (call.corrupts(Corruption::keep_properties)) {
-        const gat::Stream& s = g.stream(streamId);
+        const analysis::Stream& s = g.stream(streamId);
         std::lock_guard<std::mutex> lock(fault_mutex_);
         kept_properties_[streamId] = {s.torn, s.not_torn};
       }
@@ -133,16 +133,16 @@ class ProcessGraphServant : public FlowsheetServant<Skeleton> {
   CORBA::Boolean GetNotTornProperty(CORBA::Long streamId) override {
     Call call = this->begin("GetNotTornProperty", streamId);
     if (auto value = call.boolean_override()) return *value;
-    return this->edit(call, [&](gat::ProcessGraph& g) { return g.stream(streamId).not_torn; });
+    return this->edit(call, [&](analysis::ProcessGraph& g) { return g.stream(streamId).not_torn; });
   }
   LongSeq* GetSetOfStream() override {
     Call call = this->begin("GetSetOfStream");
     if (auto values = call.longs_override()) return to_long_seq(*values);
-    std::vector<gat::StreamId> ids = this->with_graph([](gat::ProcessGraph& g) { return g.stream_ids(); });
+    std::vector<analysis::StreamId> ids = this->with_graph([](analysis::ProcessGraph& g) { return g.stream_ids(); });
     if (call.corrupts(Corruption::quadratic)) {
       // Each id checked against every one before it in a list, "to be sure there are no duplicates".
-      std::list<gat::StreamId> checked;
-      for (gat::StreamId id : ids) {
+      std::list<analysis::StreamId> checked;
+      for (analysis::StreamId id : ids) {
         if (std::find(checked.begin(), checked.end(), id) == checked.end()) checked.push_back(id);
       }
       ids.assign(checked.begin(), checked.end());
@@ -151,19 +151,19 @@ class ProcessGraphServant : public FlowsheetServant<Skeleton> {
   }
   void GetStreamConnection(CORBA::Long streamId, CORBA::Long& fromUnitId, CORBA::Long& toUnitId) override {
     Call call = this->begin("GetStreamConnection", streamId);
-    const gat::Stream s = this->edit(call, [&](gat::ProcessGraph& g) { return g.stream(streamId); });
+    const analysis::Stream s = this->edit(call, [&](analysis::ProcessGraph& g) { return g.stream(streamId); });
     fromUnitId = s.from;
     toUnitId = s.to;
   }
   void AddStream(CORBA::Long streamId, CORBA::Long fromUnitId, CORBA::Long toUnitId) override {
     Call call = this->begin("AddStream", streamId, fromUnitId, toUnitId);
     if (call.corrupts(Corruption::lose_stream)) return;
-    this->edit(call, [&](gat::ProcessGraph& g) {
-      const std::vector<gat::StreamId> held = call.corrupts(Corruption::half_done) ? g.stream_ids() : std::vector<gat::StreamId>{};
+    this->edit(call, [&](analysis::ProcessGraph& g) {
+      const std::vector<analysis::StreamId> held = call.corrupts(Corruption::half_done) ? g.stream_ids() : std::vector<analysis::StreamId>{};
       if (std::binary_search(held.begin(), held.end(), streamId)) {
         g.remove_stream(streamId);  // the new stream goes in before the duplicate is noticed
         g.add_stream(streamId, fromUnitId, toUnitId);
-        throw gat::ModelError(gat::ErrorKind::bad_parameter, "stream " + std::to_string(streamId) + " is already in the flowsheet");
+        throw analysis::ModelError(analysis::ErrorKind::bad_parameter, "stream " + std::to_string(streamId) + " is already in the flowsheet");
       }
       g.add_stream(streamId, fromUnitId, toUnitId);
       std::lock_guard<std::mutex> lock(fault_mutex_);
@@ -175,21 +175,21 @@ class ProcessGraphServant : public FlowsheetServant<Skeleton> {
   }
   void AddStreamWeight(CORBA::Long streamId, CORBA::Double weight) override {
     Call call = this->begin("AddStreamWeight", streamId, weight);
-    this->edit(call, [&](gat::ProcessGraph& g) { g.set_weight(streamId, weight); });
+    this->edit(call, [&](analysis::ProcessGraph& g) { g.set_weight(streamId, weight); });
   }
   void AddNotTornProperty(CORBA::Long streamId, CORBA::Boolean notTorn) override {
     Call call = this->begin("AddNotTornProperty", streamId, notTorn);
-    this->edit(call, [&](gat::ProcessGraph& g) { g.set_not_torn(streamId, notTorn != 0); });
+    this->edit(call, [&](analysis::ProcessGraph& g) { g.set_not_torn(streamId, notTorn != 0); });
   }
   CORBA::Double GetStreamWeight(CORBA::Long streamId) override {
     Call call = this->begin("GetStreamWeight", streamId);
     if (auto value = call.real_override()) return *value;
-    const double weight = this->edit(call, [&](gat::ProcessGraph& g) { return g.stream(streamId).weight; });
+    const double weight = this->edit(call, [&](analysis::ProcessGraph& g) { return g.stream(streamId).weight; });
     return call.corrupts(Corruption::weight) ? weight + 1 : weight;
   }
   void AddTornProperty(CORBA::Long streamId, CORBA::Boolean torn) override {
     Call call = this->begin("AddTornProperty", streamId, torn);
-    this->edit(call, [&](gat::ProcessGraph& g) {
+    this->edit(call, [&](analysis::ProcessGraph& g) {
       if (torn == 0 && call.corrupts(Corruption::torn_sticky)) {
         g.stream(streamId);  // still refuses an unknown stream
         return;
@@ -200,7 +200,7 @@ class ProcessGraphServant : public FlowsheetServant<Skeleton> {
   CORBA::Boolean GetTornProperty(CORBA::Long streamId) override {
     Call call = this->begin("GetTornProperty", streamId);
     if (auto value = call.boolean_override()) return *value;
-    return this->edit(call, [&](gat::ProcessGraph& g) { return g.stream(streamId).torn; });
+    return this->edit(call, [&](analysis::ProcessGraph& g) { return g.stream(streamId).torn; });
   }
 };
 
@@ -244,10 +244,10 @@ using OpenPartitionGraph = PartitionGraphServant<POA_ICapeNumericOpenPartitionGr
 
 template <class T>
 CORBA::Object_ptr activate_filled(ServerContext& context, const char* interface_name, const std::string& name,
-                                  const std::vector<gat::Stream>& streams, ICapeNumericProcessGraph_ptr initial) {
+                                  const std::vector<analysis::Stream>& streams, ICapeNumericProcessGraph_ptr initial) {
   PortableServer::Servant_var<T> servant = new T(context, interface_name, name);
-  servant->with_graph([&](gat::ProcessGraph& g) {
-    for (const gat::Stream& s : streams) g.add(s);
+  servant->with_graph([&](analysis::ProcessGraph& g) {
+    for (const analysis::Stream& s : streams) g.add(s);
   });
   if constexpr (std::is_base_of_v<POA_ICapeNumericPartitionGraph, T>) servant->set_initial(initial);
   return context.registry().activate(*servant);
@@ -256,7 +256,7 @@ CORBA::Object_ptr activate_filled(ServerContext& context, const char* interface_
 }  // namespace
 
 CORBA::Object_ptr create_flowsheet(ServerContext& context, GraphKind kind, const std::string& name,
-                                   const std::vector<gat::Stream>& streams, ICapeNumericProcessGraph_ptr initial) {
+                                   const std::vector<analysis::Stream>& streams, ICapeNumericProcessGraph_ptr initial) {
   switch (kind) {
     case GraphKind::plain_flowsheet:
       return activate_filled<PlainFlowsheet>(context, "ICapeNumericFlowsheet", name, streams, initial);

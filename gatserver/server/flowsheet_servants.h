@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "analysis/process_graph.h"
+#include "analysis/graph/process_graph.h"
 #include "server/served_object.h"
 
 namespace gatserver {
@@ -24,12 +24,12 @@ class FlowsheetState {
   virtual ~FlowsheetState() = default;
 
   const std::string& name() const { return name_; }
-  std::vector<gat::Stream> snapshot() const {
+  std::vector<analysis::Stream> snapshot() const {
     std::lock_guard<std::mutex> lock(mutex_);
     return graph_.streams();
   }
   template <class Work>
-  auto with_graph(Work&& work) -> decltype(work(std::declval<gat::ProcessGraph&>())) {
+  auto with_graph(Work&& work) -> decltype(work(std::declval<analysis::ProcessGraph&>())) {
     std::lock_guard<std::mutex> lock(mutex_);
     return work(graph_);
   }
@@ -37,13 +37,13 @@ class FlowsheetState {
  private:
   const std::string name_;
   mutable std::mutex mutex_;
-  gat::ProcessGraph graph_;
+  analysis::ProcessGraph graph_;
 };
 
 // Creates and activates a flowsheet of `kind` named `name` that holds `streams`;
 // a partition graph also gets `initial` as its initial process graph.
 CORBA::Object_ptr create_flowsheet(ServerContext& context, GraphKind kind, const std::string& name,
-                                   const std::vector<gat::Stream>& streams = {},
+                                   const std::vector<analysis::Stream>& streams = {},
                                    ICapeNumericProcessGraph_ptr initial = ICapeNumericProcessGraph::_nil());
 
 }  // namespace gatserver

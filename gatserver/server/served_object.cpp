@@ -36,7 +36,7 @@ std::optional<CapeTriState> Call::tristate_override() const {
   return std::nullopt;
 }
 
-void Call::refuse(gat::ErrorKind kind, const std::string& description) const {
+void Call::refuse(analysis::ErrorKind kind, const std::string& description) const {
   if (is(FaultKind::system_refusal)) raise_system(fault_->system);
   if (is(FaultKind::cape_refusal)) {
     CapeFault fault{fault_->cape.exception, -1, 1, target_.interface_name(), operation_, description, ""};

@@ -19,7 +19,7 @@
 #include <type_traits>
 #include <vector>
 
-#include "analysis/model_error.h"
+#include "analysis/graph/model_error.h"
 #include "gat.hh"
 #include "server/cape_error.h"
 #include "server/object_registry.h"
@@ -57,7 +57,7 @@ class Call {
   template <class Body>
   auto run(Body&& body) const -> decltype(body());
 
-  [[noreturn]] void refuse(gat::ErrorKind kind, const std::string& description) const;
+  [[noreturn]] void refuse(analysis::ErrorKind kind, const std::string& description) const;
 
  private:
   bool is(FaultKind kind) const { return fault_ && fault_->kind == kind; }
@@ -94,7 +94,7 @@ class ServedObject : public virtual PortableServer::ServantBase {
   // corrupt:survive the object stays as it was.
   void retire(const Call& call);
   // Called under the parameter lock after a value passed the range check and
-  // before it is stored; throws gat::ModelError to refuse it.
+  // before it is stored; throws analysis::ModelError to refuse it.
   virtual void apply_parameter(const std::string& /*name*/, std::int32_t /*value*/) {}
 
   ParameterSet parameters_;  // filled by the constructor of the most derived class
@@ -156,7 +156,7 @@ template <class Body>
 auto Call::run(Body&& body) const -> decltype(body()) {
   try {
     return body();
-  } catch (const gat::ModelError& e) {
+  } catch (const analysis::ModelError& e) {
     refuse(e.kind(), e.what());
   } catch (const std::bad_alloc&) {
     throw CORBA::NO_MEMORY(0, CORBA::COMPLETED_NO);

@@ -8,7 +8,7 @@
 #include <functional>
 #include <utility>
 
-#include "analysis/process_graph.h"
+#include "analysis/graph/process_graph.h"
 #include "server/analysis_report.h"
 #include "server/object_registry.h"
 #include "server/request_gate.h"
@@ -26,7 +26,7 @@ inline constexpr ComponentIdentity component_identity{
     "Process graph analyses over CORBA: partitioning, tearing (exact and heuristic), sequencing and SM analysis"};
 
 // The most units and streams a flowsheet or an analysis takes.
-inline constexpr gat::GraphLimits component_limits{1'000'000, 1'000'000};
+inline constexpr analysis::GraphLimits component_limits{1'000'000, 1'000'000};
 
 class ServerContext {
  public:

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <stdexcept>
 
-#include "analysis/model_error.h"
+#include "analysis/graph/model_error.h"
 
 namespace gatserver {
 
@@ -31,12 +31,12 @@ void ParameterSet::set(const std::string& name, std::int32_t value) {
   if (p == parameters_.end()) {
     std::string known;
     for (const Parameter& q : parameters_) known += (known.empty() ? "" : ", ") + q.name;
-    throw gat::ModelError(gat::ErrorKind::bad_parameter,
+    throw analysis::ModelError(analysis::ErrorKind::bad_parameter,
                           "no parameter named \"" + name + "\"" +
                               (known.empty() ? std::string(": this object has no parameters") : "; known: " + known));
   }
   if (value < p->minimum || value > p->maximum) {
-    throw gat::ModelError(gat::ErrorKind::bad_parameter, "value " + std::to_string(value) + " of parameter " + name +
+    throw analysis::ModelError(analysis::ErrorKind::bad_parameter, "value " + std::to_string(value) + " of parameter " + name +
                                                              " is outside " + std::to_string(p->minimum) + ".." +
                                                              std::to_string(p->maximum));
   }

@@ -28,7 +28,7 @@ class ParameterSet {
   bool empty() const { return parameters_.empty(); }
   const std::vector<Parameter>& all() const { return parameters_; }
   std::int32_t value(const std::string& name) const;
-  // gat::ModelError (bad_parameter) for an unknown name or a value out of range.
+  // analysis::ModelError (bad_parameter) for an unknown name or a value out of range.
   void set(const std::string& name, std::int32_t value);
 
  private:

@@ -328,7 +328,13 @@ TEST_F(Component, TimeBudgetIsAParameterAndItsEndIsReported) {
   const auto line = std::find_if(lines.begin(), lines.end(), [](const std::string& l) { return l.rfind("best found ", 0) == 0; });
   ASSERT_NE(line, lines.end());
   EXPECT_NE(line->find(", gap "), std::string::npos) << *line;
-  EXPECT_EQ(line->substr(line->size() - std::string(", time budget reached").size()), ", time budget reached") << *line;
+  // The budget's work ran out first, or on a busy machine its wall-clock end
+  // came first, which the line then adds.
+  const std::string reached = ", time budget reached";
+  const std::string bound_met = ", time bound met (the answer may differ on a faster or idler machine)";
+  const std::string end = line->find(bound_met) == std::string::npos ? reached : reached + bound_met;
+  ASSERT_GE(line->size(), end.size()) << *line;
+  EXPECT_EQ(line->substr(line->size() - end.size()), end) << *line;
   tournament->Destroy();
 }
 
