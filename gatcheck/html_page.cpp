@@ -6,6 +6,7 @@
 
 #include "gatcheck/check_table.h"
 #include "gatcheck/outputs.h"
+#include "gatcheck/report.h"
 #include "safetext/safe_text.h"
 
 namespace gatcheck {
@@ -112,19 +113,17 @@ void write_html(std::ostream& out, const Session& session, const RunSummary& sum
       << " checks in " << seconds_text(summary.seconds) << "</p>\n";
 
   out << "<table class=\"summary\"><tr><th>area</th><th>PASS</th><th>WARN</th><th>FAIL</th><th>SKIP</th></tr>\n";
-  std::map<Verdict, int> total;
-  for (const std::string& area : check_areas()) {
-    std::map<Verdict, int> counts;
-    for (const CheckResult& r : results) {
-      if (r.area == area) ++counts[r.verdict];
+  const std::vector<AreaCounts> rows = counts_by_area(results);
+  for (const AreaCounts& row : rows) {
+    const char* cell = &row == &rows.back() ? "th" : "td";  // the "all" row
+    out << "<tr>";
+    for (const std::string& value : {html(row.area), std::to_string(row.of(Verdict::pass)), std::to_string(row.of(Verdict::warn)),
+                                     std::to_string(row.of(Verdict::fail)), std::to_string(row.of(Verdict::skip))}) {
+      out << "<" << cell << ">" << value << "</" << cell << ">";
     }
-    if (counts.empty()) continue;
-    out << "<tr><td>" << html(area) << "</td><td>" << counts[Verdict::pass] << "</td><td>" << counts[Verdict::warn]
-        << "</td><td>" << counts[Verdict::fail] << "</td><td>" << counts[Verdict::skip] << "</td></tr>\n";
-    for (const auto& [verdict, n] : counts) total[verdict] += n;
+    out << "</tr>\n";
   }
-  out << "<tr><th>all</th><th>" << total[Verdict::pass] << "</th><th>" << total[Verdict::warn] << "</th><th>"
-      << total[Verdict::fail] << "</th><th>" << total[Verdict::skip] << "</th></tr></table>\n";
+  out << "</table>\n";
 
   bool any = false;
   for (const CheckResult& r : results) {

@@ -78,23 +78,12 @@ void write_report(std::ostream& out, const Session& session, const RunSummary& s
   }
 
   out << "\n== summary ==\n" << padded("area", 16) << "  PASS  WARN  FAIL  SKIP\n";
-  std::map<Verdict, int> total;
-  for (const std::string& area : check_areas()) {
-    std::map<Verdict, int> counts;
-    for (const CheckResult& r : results) {
-      if (r.area == area) ++counts[r.verdict];
-    }
-    if (counts.empty()) continue;
-    char line[96];
-    std::snprintf(line, sizeof line, "%5d %5d %5d %5d", counts[Verdict::pass], counts[Verdict::warn],
-                  counts[Verdict::fail], counts[Verdict::skip]);
-    out << padded(area, 16) << " " << line << "\n";
-    for (const auto& [verdict, n] : counts) total[verdict] += n;
-  }
   char line[96];
-  std::snprintf(line, sizeof line, "%5d %5d %5d %5d", total[Verdict::pass], total[Verdict::warn], total[Verdict::fail],
-                total[Verdict::skip]);
-  out << padded("all", 16) << " " << line << "\n";
+  for (const AreaCounts& row : counts_by_area(results)) {
+    std::snprintf(line, sizeof line, "%5d %5d %5d %5d", row.of(Verdict::pass), row.of(Verdict::warn),
+                  row.of(Verdict::fail), row.of(Verdict::skip));
+    out << padded(row.area, 16) << " " << line << "\n";
+  }
 
   out << "\n== latency ==\n" << padded("operation", 36) << "  calls    median       p99\n";
   for (const auto& [operation, latency] : session.journal().latencies()) {
@@ -105,6 +94,27 @@ void write_report(std::ostream& out, const Session& session, const RunSummary& s
   std::snprintf(line, sizeof line, "%.1f", summary.seconds);
   out << "\n" << (exit_status_of(results, o.strict) == 0 ? "no check failed" : "some checks failed") << "; " << results.size()
       << " checks, " << session.journal().size() << " calls in " << line << " s\n";
+}
+
+int AreaCounts::of(Verdict verdict) const {
+  const auto found = by_verdict.find(verdict);
+  return found != by_verdict.end() ? found->second : 0;
+}
+
+std::vector<AreaCounts> counts_by_area(const std::vector<CheckResult>& results) {
+  std::vector<AreaCounts> rows;
+  AreaCounts all{"all", {}};
+  for (const std::string& area : check_areas()) {
+    AreaCounts row{area, {}};
+    for (const CheckResult& r : results) {
+      if (r.area == area) ++row.by_verdict[r.verdict];
+    }
+    if (row.by_verdict.empty()) continue;
+    for (const auto& [verdict, n] : row.by_verdict) all.by_verdict[verdict] += n;
+    rows.push_back(std::move(row));
+  }
+  rows.push_back(std::move(all));
+  return rows;
 }
 
 int exit_status_of(const std::vector<CheckResult>& results, bool strict) {

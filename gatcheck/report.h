@@ -5,6 +5,7 @@
 #pragma once
 
 #include <iosfwd>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -20,6 +21,16 @@ struct RunSummary {
 
 void write_report(std::ostream& out, const Session& session, const RunSummary& summary,
                   const std::vector<CheckResult>& results);
+
+// The checks of each verdict in one area, or in "all" of them.
+struct AreaCounts {
+  std::string area;
+  std::map<Verdict, int> by_verdict;
+  int of(Verdict verdict) const;
+};
+
+// One row per area that ran a check, in the order of check_areas(), then "all".
+std::vector<AreaCounts> counts_by_area(const std::vector<CheckResult>& results);
 
 // 0 nothing failed, 1 a check failed (or, when `strict`, warned).
 int exit_status_of(const std::vector<CheckResult>& results, bool strict = false);
