@@ -119,11 +119,12 @@ std::vector<ScriptedCase> scripted_cases() {
        {{"GetComponentName", ScriptedComponent::string("Evil\x1b[2J\x1b]0;title\x07Name")},
         {"GetVersionNumber", ScriptedComponent::string("1.0\r\n    Version     : forged")},
         {"GetComponentDescription", ScriptedComponent::string("tab\tkept, \xc3\xa9 and \xe4\xb8\xad kept, "
-                                                              "C1 \xc2\x9b and lone \x9b escaped, lone \xe9 kept")}},
+                                                              "C1 \xc2\x9b and lone \x9b escaped, lone \xe9 kept, "
+                                                              "text \\x41 not an escape")}},
        0,
        expected::before_step({"Evil\\x1b[2J\\x1b]0;title\\x07Name", "1.0\\r\\n    Version     : forged",
                               "tab\tkept, \xc3\xa9 and \xe4\xb8\xad kept, C1 \\xc2\\x9b and lone \\x9b escaped, "
-                              "lone \xe9 kept"}) +
+                              "lone \xe9 kept, text \\\\x41 not an escape"}) +
            expected::step_until_results(expected::partitioning, true, false) +
            expected::partition_lines(1, "1 2 3 4 5 6 "),
        "", complete_run(false)},
