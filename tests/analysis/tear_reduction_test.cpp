@@ -1,0 +1,196 @@
+// The reductions keep the least tear weight: by brute force on small
+// subproblems, the reduced problem's least tear weight plus the forced tears'
+// equals the original's, and a least tear set of the reduced problem, mapped
+// back through its representatives with the forced tears, tears the original.
+// What the reduction reports about each arc holds in the original: paths are
+// paths, a representative lies on its path and weighs what its reduced arc
+// weighs, and each forced tear lies on its forcing cycle.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <ostream>
+#include <optional>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "analysis/tearing/tear_problem.h"
+#include "analysis/tearing/tear_reduction.h"
+
+namespace {
+
+using analysis::TearArc;
+using analysis::TearProblem;
+using analysis::TearReduction;
+
+// True when the arcs not in `torn` leave no cycle (Kahn's algorithm, written
+// here without the library's graph code).
+bool acyclic_without(const TearProblem& problem, const std::vector<char>& torn) {
+  std::vector<std::int32_t> in_degree(static_cast<std::size_t>(problem.node_count), 0);
+  for (std::size_t i = 0; i < problem.arcs.size(); ++i) {
+    if (!torn[i]) ++in_degree[static_cast<std::size_t>(problem.arcs[i].head)];
+  }
+  std::vector<std::int32_t> ready;
+  for (std::int32_t v = 0; v < problem.node_count; ++v) {
+    if (in_degree[static_cast<std::size_t>(v)] == 0) ready.push_back(v);
+  }
+  std::int32_t done = 0;
+  while (!ready.empty()) {
+    const std::int32_t v = ready.back();
+    ready.pop_back();
+    ++done;
+    for (std::size_t i = 0; i < problem.arcs.size(); ++i) {
+      if (torn[i] || problem.arcs[i].tail != v) continue;
+      if (--in_degree[static_cast<std::size_t>(problem.arcs[i].head)] == 0) ready.push_back(problem.arcs[i].head);
+    }
+  }
+  return done == problem.node_count;
+}
+
+// The least weight of a tear set and one such set, by trying every subset of
+// the free arcs; nothing when the fixed arcs close a cycle.
+struct Least {
+  double weight = 0;
+  std::vector<char> torn;
+};
+std::optional<Least> least_tear(const TearProblem& problem) {
+  std::vector<std::size_t> free;
+  for (std::size_t i = 0; i < problem.arcs.size(); ++i) {
+    if (!problem.arcs[i].fixed) free.push_back(i);
+  }
+  std::optional<Least> best;
+  for (std::uint32_t mask = 0; mask < (1u << free.size()); ++mask) {
+    Least candidate{0, std::vector<char>(problem.arcs.size(), 0)};
+    for (std::size_t j = 0; j < free.size(); ++j) {
+      if (!(mask & (1u << j))) continue;
+      candidate.torn[free[j]] = 1;
+      candidate.weight += problem.arcs[free[j]].weight;
+    }
+    if ((!best || candidate.weight < best->weight) && acyclic_without(problem, candidate.torn)) best = candidate;
+  }
+  return best;
+}
+
+struct ReductionCase {
+  std::string name;
+  TearProblem problem;
+};
+
+void PrintTo(const ReductionCase& c, std::ostream* out) { *out << c.name; }
+
+struct Arc {
+  std::int32_t tail, head;
+  double weight;
+  bool fixed;
+};
+TearProblem problem_of(std::int32_t nodes, const std::vector<Arc>& arcs) {
+  TearProblem problem;
+  problem.node_count = nodes;
+  for (const Arc& a : arcs) {
+    problem.arcs.push_back({a.tail, a.head, a.weight, a.fixed, static_cast<std::int32_t>(problem.arcs.size())});
+  }
+  return problem;
+}
+
+// Small random multigraphs without self-loops, one arc in five fixed; those
+// whose fixed arcs close a cycle are left out (no tear set exists).
+std::vector<ReductionCase> random_cases() {
+  std::vector<ReductionCase> out;
+  for (std::uint32_t seed = 1; out.size() < 24; ++seed) {
+    std::mt19937 random(seed);
+    const std::int32_t nodes = 3 + static_cast<std::int32_t>(random() % 4);
+    std::vector<Arc> arcs;
+    const std::size_t count = 5 + random() % 8;
+    while (arcs.size() < count) {
+      const auto tail = static_cast<std::int32_t>(random() % static_cast<std::uint32_t>(nodes));
+      const auto head = static_cast<std::int32_t>(random() % static_cast<std::uint32_t>(nodes));
+      if (tail == head) continue;
+      arcs.push_back({tail, head, static_cast<double>(1 + random() % 4), random() % 5 == 0});
+    }
+    TearProblem problem = problem_of(nodes, arcs);
+    if (least_tear(problem)) out.push_back({"Random" + std::to_string(seed), std::move(problem)});
+  }
+  return out;
+}
+
+std::vector<ReductionCase> all_cases() {
+  std::vector<ReductionCase> out{
+      // Units of one input and one output: the ring becomes one arc that
+      // tears as its lightest stream.
+      {"RingBecomesOneArc", problem_of(4, {{0, 1, 3, false}, {1, 2, 1, false}, {2, 3, 2, false}, {3, 0, 5, false}})},
+      {"TwoRingsThroughOneUnit",
+       problem_of(3, {{0, 1, 2, false}, {1, 0, 3, false}, {0, 2, 1, false}, {2, 0, 4, false}})},
+      // Unit 1's one input weighs less than its outputs, which are dominated.
+      {"DominatedOutputs",
+       problem_of(3, {{0, 1, 1, false}, {1, 0, 5, false}, {1, 2, 3, false}, {2, 0, 2, false}, {2, 1, 4, false}})},
+      // Unit 1's one input is fixed: it merges into unit 0, and 1 -> 0 becomes
+      // a self-loop, a forced tear.
+      {"FixedInputForcesATear",
+       problem_of(3, {{0, 1, 1, true}, {1, 0, 4, false}, {1, 2, 1, false}, {2, 1, 1, false}})},
+      // Unit 2 has no input and unit 3 no output: they lie on no cycle.
+      {"SourceAndSinkGo",
+       problem_of(4, {{0, 1, 1, false}, {1, 0, 2, false}, {2, 0, 1, false}, {1, 3, 1, false}, {2, 3, 1, false}})},
+      {"ParallelArcs", problem_of(2, {{0, 1, 1, false}, {0, 1, 2, false}, {1, 0, 4, false}, {1, 0, 1, true}})},
+  };
+  for (ReductionCase& c : random_cases()) out.push_back(std::move(c));
+  return out;
+}
+
+class Reductions : public testing::TestWithParam<ReductionCase> {};
+
+TEST_P(Reductions, KeepTheLeastTearWeightAndMapBack) {
+  const TearProblem& original = GetParam().problem;
+  const TearReduction reduction(original);
+  const TearProblem& reduced = reduction.reduced();
+
+  double forced_weight = 0;
+  std::vector<char> torn(original.arcs.size(), 0);
+  ASSERT_EQ(reduction.forced().size(), reduction.forcing_cycles().size());
+  for (std::size_t i = 0; i < reduction.forced().size(); ++i) {
+    const std::int32_t arc = reduction.forced()[i];
+    const TearArc& forced = original.arcs[static_cast<std::size_t>(arc)];
+    EXPECT_FALSE(forced.fixed) << "forced tear " << arc << " is a fixed arc";
+    forced_weight += forced.weight;
+    torn[static_cast<std::size_t>(arc)] = 1;
+    const std::vector<std::int32_t>& cycle = reduction.forcing_cycles()[i];
+    ASSERT_FALSE(cycle.empty());
+    EXPECT_NE(std::find(cycle.begin(), cycle.end(), arc), cycle.end()) << "forced tear " << arc << " not on its cycle";
+    for (std::size_t j = 0; j < cycle.size(); ++j) {
+      const TearArc& a = original.arcs[static_cast<std::size_t>(cycle[j])];
+      const TearArc& b = original.arcs[static_cast<std::size_t>(cycle[(j + 1) % cycle.size()])];
+      EXPECT_EQ(a.head, b.tail) << "forcing cycle of arc " << arc << " breaks at position " << j;
+    }
+  }
+
+  for (std::size_t r = 0; r < reduced.arcs.size(); ++r) {
+    const auto arc = static_cast<std::int32_t>(r);
+    const std::vector<std::int32_t> path = reduction.path(arc);
+    ASSERT_FALSE(path.empty());
+    for (std::size_t j = 0; j + 1 < path.size(); ++j) {
+      EXPECT_EQ(original.arcs[static_cast<std::size_t>(path[j])].head,
+                original.arcs[static_cast<std::size_t>(path[j + 1])].tail)
+          << "path of reduced arc " << r << " breaks at position " << j;
+    }
+    const std::int32_t representative = reduction.representative(arc);
+    EXPECT_NE(std::find(path.begin(), path.end(), representative), path.end()) << "reduced arc " << r;
+    EXPECT_EQ(reduced.arcs[r].weight, original.arcs[static_cast<std::size_t>(representative)].weight);
+    if (reduction.dominated(arc)) {
+      EXPECT_TRUE(reduced.arcs[r].fixed) << "dominated arc " << r << " is free";
+    }
+  }
+
+  const std::optional<Least> least_original = least_tear(original);
+  const std::optional<Least> least_reduced = least_tear(reduced);
+  ASSERT_TRUE(least_original && least_reduced);
+  EXPECT_EQ(least_reduced->weight + forced_weight, least_original->weight);
+  for (std::size_t r = 0; r < reduced.arcs.size(); ++r) {
+    if (least_reduced->torn[r]) torn[static_cast<std::size_t>(reduction.representative(static_cast<std::int32_t>(r)))] = 1;
+  }
+  EXPECT_TRUE(acyclic_without(original, torn)) << "the reduced least tear set, mapped back, leaves a cycle";
+}
+
+INSTANTIATE_TEST_SUITE_P(Shapes, Reductions, testing::ValuesIn(all_cases()),
+                         [](const auto& info) { return info.param.name; });
+
+}  // namespace
