@@ -11,66 +11,22 @@
 #include <cstdint>
 #include <ostream>
 #include <optional>
-#include <random>
 #include <string>
 #include <vector>
 
 #include "analysis/tearing/tear_problem.h"
 #include "analysis/tearing/tear_reduction.h"
+#include "tear_problems.h"
 
 namespace {
 
 using analysis::TearArc;
 using analysis::TearProblem;
 using analysis::TearReduction;
-
-// True when the arcs not in `torn` leave no cycle (Kahn's algorithm, written
-// here without the library's graph code).
-bool acyclic_without(const TearProblem& problem, const std::vector<char>& torn) {
-  std::vector<std::int32_t> in_degree(static_cast<std::size_t>(problem.node_count), 0);
-  for (std::size_t i = 0; i < problem.arcs.size(); ++i) {
-    if (!torn[i]) ++in_degree[static_cast<std::size_t>(problem.arcs[i].head)];
-  }
-  std::vector<std::int32_t> ready;
-  for (std::int32_t v = 0; v < problem.node_count; ++v) {
-    if (in_degree[static_cast<std::size_t>(v)] == 0) ready.push_back(v);
-  }
-  std::int32_t done = 0;
-  while (!ready.empty()) {
-    const std::int32_t v = ready.back();
-    ready.pop_back();
-    ++done;
-    for (std::size_t i = 0; i < problem.arcs.size(); ++i) {
-      if (torn[i] || problem.arcs[i].tail != v) continue;
-      if (--in_degree[static_cast<std::size_t>(problem.arcs[i].head)] == 0) ready.push_back(problem.arcs[i].head);
-    }
-  }
-  return done == problem.node_count;
-}
-
-// The least weight of a tear set and one such set, by trying every subset of
-// the free arcs; nothing when the fixed arcs close a cycle.
-struct Least {
-  double weight = 0;
-  std::vector<char> torn;
-};
-std::optional<Least> least_tear(const TearProblem& problem) {
-  std::vector<std::size_t> free;
-  for (std::size_t i = 0; i < problem.arcs.size(); ++i) {
-    if (!problem.arcs[i].fixed) free.push_back(i);
-  }
-  std::optional<Least> best;
-  for (std::uint32_t mask = 0; mask < (1u << free.size()); ++mask) {
-    Least candidate{0, std::vector<char>(problem.arcs.size(), 0)};
-    for (std::size_t j = 0; j < free.size(); ++j) {
-      if (!(mask & (1u << j))) continue;
-      candidate.torn[free[j]] = 1;
-      candidate.weight += problem.arcs[free[j]].weight;
-    }
-    if ((!best || candidate.weight < best->weight) && acyclic_without(problem, candidate.torn)) best = candidate;
-  }
-  return best;
-}
+using tear_problems::acyclic_without;
+using tear_problems::least_tear;
+using tear_problems::Least;
+using tear_problems::problem_of;
 
 struct ReductionCase {
   std::string name;
@@ -79,36 +35,12 @@ struct ReductionCase {
 
 void PrintTo(const ReductionCase& c, std::ostream* out) { *out << c.name; }
 
-struct Arc {
-  std::int32_t tail, head;
-  double weight;
-  bool fixed;
-};
-TearProblem problem_of(std::int32_t nodes, const std::vector<Arc>& arcs) {
-  TearProblem problem;
-  problem.node_count = nodes;
-  for (const Arc& a : arcs) {
-    problem.arcs.push_back({a.tail, a.head, a.weight, a.fixed, static_cast<std::int32_t>(problem.arcs.size())});
-  }
-  return problem;
-}
-
 // Small random multigraphs without self-loops, one arc in five fixed; those
 // whose fixed arcs close a cycle are left out (no tear set exists).
 std::vector<ReductionCase> random_cases() {
   std::vector<ReductionCase> out;
   for (std::uint32_t seed = 1; out.size() < 24; ++seed) {
-    std::mt19937 random(seed);
-    const std::int32_t nodes = 3 + static_cast<std::int32_t>(random() % 4);
-    std::vector<Arc> arcs;
-    const std::size_t count = 5 + random() % 8;
-    while (arcs.size() < count) {
-      const auto tail = static_cast<std::int32_t>(random() % static_cast<std::uint32_t>(nodes));
-      const auto head = static_cast<std::int32_t>(random() % static_cast<std::uint32_t>(nodes));
-      if (tail == head) continue;
-      arcs.push_back({tail, head, static_cast<double>(1 + random() % 4), random() % 5 == 0});
-    }
-    TearProblem problem = problem_of(nodes, arcs);
+    TearProblem problem = tear_problems::random_problem(seed);
     if (least_tear(problem)) out.push_back({"Random" + std::to_string(seed), std::move(problem)});
   }
   return out;
