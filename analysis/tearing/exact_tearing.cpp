@@ -453,9 +453,10 @@ ExactOutcome outcome(const Search& search, SearchState& state, const Budget& bud
 
 }  // namespace
 
-// The stages in the order of the overview (tearing/README.md). The proof's
-// share of the budget goes to stages 2 to 4; the rest to the last SAT question
-// or, when no proof came, to local search.
+// The stages in the order of the overview (tearing/README.md). Stages 2 to 4,
+// with the SAT turns between the dives, spend the proof's share of the budget;
+// the last SAT question or, when no proof came, the final local search spend
+// what is left of the whole.
 ExactOutcome solve_exact(const TearProblem& problem, const TearSet& incumbent, const Budget& budget,
                          const SearchSchedule& schedule) {
   Search search(problem, schedule, budget);
@@ -466,9 +467,10 @@ ExactOutcome solve_exact(const TearProblem& problem, const TearSet& incumbent, c
   if (stages.packing) pack_cycles(search, state);
   if (search.spent(proof)) return outcome(search, state, budget);  // a spent budget: the packing's bound only
   add_back_arc_cycles(search, state);
-  std::unique_ptr<CycleRelaxation> optimum;
-  if (stages.relaxation) optimum = relax(search, state, proof);
-  if (optimum && stages.dives) dive(search, state, *optimum, 0, proof);
+  if (stages.relaxation) {
+    const std::unique_ptr<CycleRelaxation> optimum = relax(search, state, proof);
+    if (optimum && stages.dives) dive(search, state, *optimum, 0, proof);  // the first dive
+  }
   if (stages.brief_local_search) search_briefly(search, state, proof);
   if (stages.dives) dive_again(search, state, proof);
   solve_programs(search, state, proof);
