@@ -2,9 +2,12 @@
 // them written without the library's graph code.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <optional>
 #include <random>
+#include <string>
+#include <utility>
 #include <vector>
 
 #include "analysis/tearing/tear_problem.h"
@@ -77,6 +80,30 @@ inline std::optional<Least> least_tear(const TearProblem& problem) {
   return best;
 }
 
+// One flag per arc, set for every free arc: the heaviest tear set there is.
+inline std::vector<char> every_free_arc(const TearProblem& problem) {
+  std::vector<char> torn(problem.arcs.size(), 0);
+  for (std::size_t i = 0; i < problem.arcs.size(); ++i) torn[i] = !problem.arcs[i].fixed;
+  return torn;
+}
+
+// What is wrong with `set` as a tear set of `problem`, or "" when nothing is:
+// its arcs ascending and free, its weight their sum, no cycle left.
+inline std::string tear_set_faults(const TearProblem& problem, const analysis::TearSet& set) {
+  if (!std::is_sorted(set.arcs.begin(), set.arcs.end())) return "arcs not ascending";
+  std::vector<char> torn(problem.arcs.size(), 0);
+  double weight = 0;
+  for (std::int32_t arc : set.arcs) {
+    const auto i = static_cast<std::size_t>(arc);
+    if (problem.arcs[i].fixed) return "fixed arc " + std::to_string(arc) + " torn";
+    torn[i] = 1;
+    weight += problem.arcs[i].weight;
+  }
+  if (set.weight != weight) return "weight " + std::to_string(set.weight) + ", its arcs weigh " + std::to_string(weight);
+  if (!acyclic_without(problem, torn)) return "a cycle is left";
+  return "";
+}
+
 // A small random multigraph without self-loops: 3 to 6 nodes, 5 to 12 arcs of
 // weight 1 to 4, one arc in five fixed. Its fixed arcs may close a cycle.
 inline TearProblem random_problem(std::uint32_t seed) {
@@ -91,6 +118,22 @@ inline TearProblem random_problem(std::uint32_t seed) {
     arcs.push_back({tail, head, static_cast<double>(1 + random() % 4), random() % 5 == 0});
   }
   return problem_of(nodes, arcs);
+}
+
+// The first `count` random problems (by seed, from 1) that have a tear set,
+// with their least.
+struct Tearable {
+  std::uint32_t seed;
+  TearProblem problem;
+  Least least;
+};
+inline std::vector<Tearable> tearable_problems(std::size_t count) {
+  std::vector<Tearable> out;
+  for (std::uint32_t seed = 1; out.size() < count; ++seed) {
+    TearProblem problem = random_problem(seed);
+    if (std::optional<Least> least = least_tear(problem)) out.push_back({seed, std::move(problem), std::move(*least)});
+  }
+  return out;
 }
 
 }  // namespace tear_problems

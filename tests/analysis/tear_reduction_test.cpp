@@ -39,9 +39,8 @@ void PrintTo(const ReductionCase& c, std::ostream* out) { *out << c.name; }
 // whose fixed arcs close a cycle are left out (no tear set exists).
 std::vector<ReductionCase> random_cases() {
   std::vector<ReductionCase> out;
-  for (std::uint32_t seed = 1; out.size() < 24; ++seed) {
-    TearProblem problem = tear_problems::random_problem(seed);
-    if (least_tear(problem)) out.push_back({"Random" + std::to_string(seed), std::move(problem)});
+  for (auto& draw : tear_problems::tearable_problems(24)) {
+    out.push_back({"Random" + std::to_string(draw.seed), std::move(draw.problem)});
   }
   return out;
 }
