@@ -1,10 +1,12 @@
 // Exact tearing of one subproblem: an implicit hitting-set loop, whose stages
 // (packing, relaxation, dives, integer programs with met-once rows and probes,
 // SAT questions, local search) and invariants are described in README.md of
-// this folder. Each stage spends its part of one Budget, shared out by a
-// SearchSchedule, and decides by work done, so the outcome depends only on
-// the problem, the incumbent, the schedule and the budget's work, unless the
-// budget's wall-clock end stops it first (ExactOutcome::time_bound_met).
+// this folder. Each stage is a function of the SearchState (search_state.h)
+// and the part of one Budget it may spend, shared out by a SearchSchedule;
+// solve_exact() calls them in the overview's order. They decide by work done,
+// so the outcome depends only on the problem, the incumbent, the schedule and
+// the budget's work, unless the budget's wall-clock end stops it first
+// (ExactOutcome::time_bound_met).
 //
 // The certificate is the family whose hitting-set optimum gave the bound: any
 // tear set hits every cycle in it, so none weighs less than `lower_bound`.

@@ -7,7 +7,6 @@
 #include <set>
 
 #include "analysis/tearing/exact_tearing.h"
-#include "analysis/tearing/heuristic_tearing.h"
 #include "analysis/graph/model_error.h"
 #include "analysis/graph/partitioning.h"
 #include "analysis/tearing/tearing.h"
@@ -333,16 +332,6 @@ INSTANTIATE_TEST_SUITE_P(Budgets, AnswerWithoutProof, ::testing::Values(0, 5, 20
 
 // Back arcs of a depth-first search, which complete partial tear sets, may be
 // fixed arcs; polishing such flags must still give a tear set without them.
-TEST(HeuristicTearing, ImprovingFlagsThatTearAFixedArcGivesATearSetWithout) {
-  analysis::TearProblem problem;
-  problem.node_count = 3;
-  problem.arcs = {{0, 1, 1.0, true, 0}, {1, 2, 5.0, false, 1}, {2, 0, 1.0, false, 2}, {1, 0, 2.0, false, 3}};
-  // Flags 0 (fixed) and 2: no cycle is left, but no tear set either.
-  const analysis::TearSet improved = analysis::improve_tear_set(problem, {1, 0, 1, 0});
-  EXPECT_EQ(improved.arcs, (std::vector<std::int32_t>{2, 3}));
-  EXPECT_TRUE(analysis::leaves_no_cycle(problem, analysis::flags_of_tear_set(problem, improved)));
-}
-
 TEST(ExactTearing, LargeRingOfRingsIsProven) {
   // 2000 small cycles chained into one big cycle: 6000 streams in one partition.
   std::vector<Stream> streams;

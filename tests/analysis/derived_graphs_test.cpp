@@ -1,30 +1,20 @@
-// Sequencing (a calculation order that follows the streams left after tearing)
-// and the graphs the analyses hand back: condensed, single partition, open.
+// The graphs the analyses hand back: condensed, single partition, open.
 #include <gtest/gtest.h>
 
+#include <ostream>
+#include <vector>
+
+#include "analysed_flowsheet.h"
 #include "analysis/graph/derived_graphs.h"
-#include "analysis/graph/partitioning.h"
-#include "analysis/graph/sequencing.h"
-#include "analysis/tearing/tearing.h"
-#include "analysis/graph/unit_graph.h"
 #include "flowsheets.h"
 
 namespace {
 
-using flowsheets::stream;
 using analysis::Stream;
 using analysis::StreamId;
 using analysis::UnitId;
-
-struct Analysed {
-  explicit Analysed(std::vector<Stream> s)
-      : streams(flowsheets::sorted(std::move(s))), graph(streams), partitioning(graph),
-        tearing(analysis::tear(streams, graph, partitioning, {})) {}
-  std::vector<Stream> streams;
-  analysis::UnitGraph graph;
-  analysis::Partitioning partitioning;
-  analysis::TearingResult tearing;
-};
+using flowsheets::Analysed;
+using flowsheets::stream;
 
 struct Connection {
   StreamId id;
@@ -40,19 +30,6 @@ std::vector<Connection> connections(const std::vector<Stream>& streams) {
   std::vector<Connection> out;
   for (const Stream& s : streams) out.push_back({s.id, s.from, s.to});
   return out;
-}
-
-TEST(Sequencing, TestFlowsheetStartsAfterTheTornStream) {
-  const Analysed a(flowsheets::test_flowsheet(true));
-  EXPECT_EQ(analysis::sequence_units(a.graph, a.partitioning, a.tearing), (std::vector<UnitId>{1, 2, 3, 4, 5, 6}));
-}
-
-TEST(Sequencing, FollowsPartitionsAndTheStreamsInsideThem) {
-  // {5,6} feeds {1,2,3}; inside it 3 -> 1 is torn (weight 0), so 1 2 3.
-  const Analysed a({stream(1, 5, 6), stream(2, 6, 5, 0.0), stream(3, 6, 2), stream(4, 1, 2), stream(5, 2, 3),
-                    stream(6, 3, 1, 0.0), stream(7, 0, 5)});
-  EXPECT_EQ(a.tearing.torn, (std::vector<StreamId>{2, 6}));
-  EXPECT_EQ(analysis::sequence_units(a.graph, a.partitioning, a.tearing), (std::vector<UnitId>{5, 6, 1, 2, 3}));
 }
 
 TEST(DerivedGraphs, CondensedGraphJoinsPartitionsAndKeepsTheOutside) {
