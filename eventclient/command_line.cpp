@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <charconv>
 
+#include "cli/duration.h"
 #include "safetext/safe_text.h"
 
 namespace eventclient {
@@ -54,19 +55,12 @@ unsigned long Arguments::number(const std::string& option, unsigned long fallbac
 std::chrono::milliseconds Arguments::duration(const std::string& option, std::chrono::milliseconds fallback) const {
   const auto found = options_.find(option);
   if (found == options_.end()) return fallback;
-  std::string_view text = found->second;
-  unsigned long long scale = 1;
-  if (text.size() > 2 && text.substr(text.size() - 2) == "ms") {
-    text.remove_suffix(2);
-  } else if (text.size() > 1 && text.back() == 's') {
-    text.remove_suffix(1);
-    scale = 1000;
-  }
-  unsigned long long value = 0;
-  if (!whole_number(text, max_count / scale, value)) {
+  const auto duration =
+      cli::parse_duration(found->second, std::chrono::milliseconds(1), std::chrono::milliseconds(max_count));
+  if (!duration) {
     throw UsageError(command_ + ": " + option + ": " + echoed(found->second) +
                      " is not a duration (a whole number and ms or s, at most 4294967295ms)");
   }
-  return std::chrono::milliseconds(value * scale);
+  return *duration;
 }
 }  // namespace eventclient

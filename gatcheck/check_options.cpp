@@ -6,6 +6,8 @@
 #include <functional>
 #include <map>
 
+#include "cli/duration.h"
+
 namespace gatcheck {
 namespace {
 
@@ -113,18 +115,9 @@ bool glob_one(const char* p, const char* t) {
 }  // namespace
 
 long parse_duration_ms(const std::string& option, const std::string& text, long bare_unit_ms) {
-  long number = 0;
-  const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), number);
-  const std::string unit(end, text.data() + text.size());
-  long scale = 0;
-  if (unit.empty()) scale = bare_unit_ms;
-  else if (unit == "ms") scale = 1;
-  else if (unit == "s") scale = 1000;
-  if (text.empty() || ec != std::errc() || end == text.data() || scale == 0 || number < 0 ||
-      number > 86'400'000L / scale) {
-    throw UsageError(option + ": '" + text + "' is not a duration");
-  }
-  return number * scale;
+  const auto duration = cli::parse_duration(text, std::chrono::milliseconds(bare_unit_ms), std::chrono::hours(24));
+  if (!duration) throw UsageError(option + ": '" + text + "' is not a duration");
+  return static_cast<long>(duration->count());
 }
 
 std::string duration_text(long ms) { return ms % 1000 == 0 ? std::to_string(ms / 1000) + "s" : std::to_string(ms) + "ms"; }
