@@ -18,7 +18,6 @@ bool whole_number(std::string_view text, unsigned long long most, unsigned long 
 }
 }  // namespace
 
-std::string echoed(const std::string& text) { return "'" + safetext::line(text) + "'"; }
 
 Arguments::Arguments(const std::vector<std::string>& args, const std::vector<std::string>& allowed)
     : command_(args.at(0)) {
@@ -26,7 +25,7 @@ Arguments::Arguments(const std::vector<std::string>& args, const std::vector<std
     const std::string& arg = args[i];
     if (arg.size() > 2 && arg.compare(0, 2, "--") == 0) {
       if (std::find(allowed.begin(), allowed.end(), arg) == allowed.end()) {
-        throw UsageError(command_ + ": unknown option " + echoed(arg));
+        throw UsageError(command_ + ": unknown option " + safetext::quoted(arg));
       }
       if (i + 1 == args.size()) throw UsageError(command_ + ": " + arg + " needs a value");
       options_[arg] = args[++i];
@@ -46,7 +45,7 @@ unsigned long Arguments::number(const std::string& option, unsigned long fallbac
   if (found == options_.end()) return fallback;
   unsigned long long value = 0;
   if (!whole_number(found->second, max_count, value)) {
-    throw UsageError(command_ + ": " + option + ": " + echoed(found->second) +
+    throw UsageError(command_ + ": " + option + ": " + safetext::quoted(found->second) +
                      " is not a whole number from 0 to 4294967295");
   }
   return static_cast<unsigned long>(value);
@@ -58,7 +57,7 @@ std::chrono::milliseconds Arguments::duration(const std::string& option, std::ch
   const auto duration =
       cli::parse_duration(found->second, std::chrono::milliseconds(1), std::chrono::milliseconds(max_count));
   if (!duration) {
-    throw UsageError(command_ + ": " + option + ": " + echoed(found->second) +
+    throw UsageError(command_ + ": " + option + ": " + safetext::quoted(found->second) +
                      " is not a duration (a whole number and ms or s, at most 4294967295ms)");
   }
   return *duration;

@@ -18,9 +18,6 @@ class UsageError : public std::invalid_argument {
   using std::invalid_argument::invalid_argument;
 };
 
-// `text` as the user's own word in a message: quoted and escaped.
-std::string echoed(const std::string& text);
-
 class Arguments {
  public:
   // `args[0]` is the command; the rest are its words. Only `allowed` options are taken.

@@ -300,11 +300,11 @@ void run_command(CORBA_ORB& orb, const std::vector<std::string>& args, std::ostr
   const std::string& command = args[0];
   const auto& forms = command_forms();
   const auto form = std::find_if(forms.begin(), forms.end(), [&](const CommandForm& f) { return command == f.name; });
-  if (form == forms.end()) throw UsageError("unknown command " + echoed(command) + " (try eventclient --help)");
+  if (form == forms.end()) throw UsageError("unknown command " + safetext::quoted(command) + " (try eventclient --help)");
   const Arguments arguments(args, form->options);
   const std::size_t given = arguments.positional().size();
   if (given < form->least || given > form->most) {
-    const std::string what = given < form->least ? "missing arguments" : "unexpected argument " + echoed(arguments.positional()[form->most]);
+    const std::string what = given < form->least ? "missing arguments" : "unexpected argument " + safetext::quoted(arguments.positional()[form->most]);
     throw UsageError(command + ": " + what + "; usage: eventclient [ORB options] " + form->synopsis);
   }
   const std::string context =

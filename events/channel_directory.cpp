@@ -20,7 +20,6 @@ Name channel_name(const std::string& name) { return {orb::NameComponent{name, ""
 Name old_channel_name(const std::string& name) { return {orb::NameComponent{name, old_channel_kind}}; }
 
 // A name for messages, whatever bytes it holds.
-std::string quoted(const std::string& name) { return "'" + safetext::line(name) + "'"; }
 
 // Whether a reference's type id names an event channel: "IDL:omg.org/
 // CosEventChannelAdmin/EventChannel:1.0", or a service's own interface derived from it
@@ -54,7 +53,7 @@ ChannelFactory ChannelDirectory::factory() const {
   }
   CORBA_Object* found = naming_.resolve({orb::NameComponent{channel_factory_name, ""}});
   if (found == nullptr) {
-    throw ChannelError(std::string("no event channel factory is bound as ") + quoted(channel_factory_name) + " " +
+    throw ChannelError(std::string("no event channel factory is bound as ") + safetext::quoted(channel_factory_name) + " " +
                        where() + " (is the event service running?)");
   }
   return ChannelFactory(found);
@@ -74,7 +73,7 @@ CORBA_Object* ChannelDirectory::resolve(const std::string& name, Name& bound_as)
 EventChannel ChannelDirectory::create(const std::string& name, const ChannelSettings& settings) const {
   Name existing_name;
   if (CORBA_Object_var existing = resolve(name, existing_name); !CORBA::is_nil(existing)) {
-    throw ChannelError("an event channel named " + quoted(name) + " exists already " + where());
+    throw ChannelError("an event channel named " + safetext::quoted(name) + " exists already " + where());
   }
   // No InsName: the service would keep that key busy for a while after a destroy, and
   // a channel is found by its name in the naming service anyway.
@@ -90,7 +89,7 @@ EventChannel ChannelDirectory::create(const std::string& name, const ChannelSett
   } catch (const AlreadyBound&) {
     // Another client bound the name meanwhile: theirs stays, ours goes.
     channel.destroy();
-    throw ChannelError("an event channel named " + quoted(name) + " exists already " + where());
+    throw ChannelError("an event channel named " + safetext::quoted(name) + " exists already " + where());
   }
   return channel;
 }
@@ -99,7 +98,7 @@ EventChannel ChannelDirectory::find(const std::string& name) const {
   Name bound_as;
   CORBA_Object* found = resolve(name, bound_as);
   if (found == nullptr) {
-    throw ChannelError("no event channel named " + quoted(name) + " " + where());
+    throw ChannelError("no event channel named " + safetext::quoted(name) + " " + where());
   }
   return EventChannel(found);
 }
@@ -108,7 +107,7 @@ void ChannelDirectory::destroy(const std::string& name) const {
   Name bound_as;
   CORBA_Object* found = resolve(name, bound_as);
   if (found == nullptr) {
-    throw ChannelError("no event channel named " + quoted(name) + " " + where());
+    throw ChannelError("no event channel named " + safetext::quoted(name) + " " + where());
   }
   const EventChannel channel(found);
   try {

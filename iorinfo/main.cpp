@@ -69,7 +69,6 @@ int print_and_close(const std::string& text) {
   return exit_bad_reference;
 }
 
-std::string echoed(const std::string& word) { return "'" + safetext::line(word) + "'"; }
 
 std::vector<std::string> words_of(std::istream& in) {
   return {std::istream_iterator<std::string>(in), std::istream_iterator<std::string>()};
@@ -96,13 +95,13 @@ int main(int argc, char** argv) {
       unsigned long long bytes = 0;
       const auto [end, error] = std::from_chars(value.data(), value.data() + value.size(), bytes);
       if (value.empty() || error != std::errc() || end != value.data() + value.size() || bytes > 0xFFFFFFFFull) {
-        return fail("--field-limit: " + echoed(value) + " is not a whole number from 0 to 4294967295", exit_usage);
+        return fail("--field-limit: " + safetext::quoted(value) + " is not a whole number from 0 to 4294967295", exit_usage);
       }
       limit = bytes == 0 ? safetext::unbounded : static_cast<std::size_t>(bytes);
     } else if (arg == "-") {
       from_stdin = true;
     } else if (arg.rfind("-", 0) == 0) {
-      return fail("unknown option " + echoed(arg) + " (try iorinfo --help)", exit_usage);
+      return fail("unknown option " + safetext::quoted(arg) + " (try iorinfo --help)", exit_usage);
     } else {
       references.push_back(arg);
     }

@@ -31,6 +31,8 @@ std::string line(std::string_view text, std::size_t limit) { return escaped_line
 
 std::string line_keeping_tabs(std::string_view text, std::size_t limit) { return escaped_line(text, limit, true); }
 
+std::string quoted(std::string_view text, std::size_t limit) { return "'" + line(text, limit) + "'"; }
+
 std::string bounded(std::string_view text, std::size_t limit) {
   std::string out;
   const std::size_t taken =

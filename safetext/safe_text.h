@@ -37,6 +37,10 @@ std::string line(std::string_view text, std::size_t limit = field_limit);
 // strings on the banner lines that show them as given.
 std::string line_keeping_tabs(std::string_view text, std::size_t limit = unbounded);
 
+// line(text) between single quotes: a word of the user's or a peer's name echoed in
+// a message ("unknown option '--frob'").
+std::string quoted(std::string_view text, std::size_t limit = field_limit);
+
 // The text itself, not escaped, cut like the others beyond `limit`: for composing a
 // message that is escaped once, where it is printed.
 std::string bounded(std::string_view text, std::size_t limit = field_limit);

@@ -8,7 +8,6 @@
 namespace gatserver {
 namespace {
 // A word of the command line, quoted in a message.
-std::string quoted(const std::string& word) { return "'" + safetext::line(word) + "'"; }
 
 // A name, an IPv4 address or an IPv6 address, the last bare or in brackets ("[::1]");
 // kept bare.
@@ -19,7 +18,7 @@ std::string listen_host(const std::string& value) {
   if (opens && closes && value.size() > 2 && value.find_first_of("[]", 1) == value.size() - 1) {
     return value.substr(1, value.size() - 2);
   }
-  throw std::invalid_argument("--host: " + quoted(value) + " is not an address (an IPv6 address goes in one pair of brackets)");
+  throw std::invalid_argument("--host: " + safetext::quoted(value) + " is not an address (an IPv6 address goes in one pair of brackets)");
 }
 
 }  // namespace
@@ -54,7 +53,7 @@ std::uint16_t port_number(const std::string& option, const std::string& value) {
   unsigned port = 0;
   const auto [end, ec] = std::from_chars(value.data(), value.data() + value.size(), port);
   if (value.empty() || ec != std::errc() || end != value.data() + value.size() || port > 65535) {
-    throw std::invalid_argument(option + ": " + quoted(value) + " is not a port number 0..65535");
+    throw std::invalid_argument(option + ": " + safetext::quoted(value) + " is not a port number 0..65535");
   }
   return static_cast<std::uint16_t>(port);
 }
@@ -119,7 +118,7 @@ ServerOptions parse_options(const std::vector<std::string>& args) {
                        name == "--tls-ca" || name == "--tls-port";
     if (!known) {
       throw std::invalid_argument(std::string(arg.rfind("-", 0) == 0 ? "unknown option " : "unexpected argument ") +
-                                  quoted(arg));
+                                  safetext::quoted(arg));
     }
     if (!has_value) {
       if (i + 1 >= args.size()) throw std::invalid_argument(name + " needs a value");

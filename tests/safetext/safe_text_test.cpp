@@ -87,3 +87,10 @@ TEST(Bounded, KeepsTheTextAsItIs) {
   EXPECT_EQ(safetext::line(safetext::bounded(raw)), "a\\nb\\x1b\\\\");
 }
 }  // namespace
+
+namespace {
+TEST(Quoted, IsTheSafeLineBetweenQuotes) {
+  EXPECT_EQ(safetext::quoted("--frob\n\x1b[2J"), "'--frob\\n\\x1b[2J'");
+  EXPECT_EQ(safetext::quoted(std::string(600, 'w')), "'" + std::string(512, 'w') + "... (600 bytes)'");
+}
+}  // namespace
