@@ -71,11 +71,13 @@ void ReceivedMessage::read_to_end() {
   if (!tail_) {
     return;
   }
-  // Nothing of the rest is kept: a bounded scratch buffer takes it a piece at a time.
-  constexpr std::size_t scratch_size = 16 * 1024;
-  const std::unique_ptr<unsigned char[]> scratch(new unsigned char[scratch_size]);
-  while (!tail_->complete()) {
-    tail_->read(scratch.get(), 1, scratch_size);
+  if (!tail_->complete()) {
+    // Nothing of the rest is kept: a bounded scratch buffer takes it a piece at a time.
+    constexpr std::size_t scratch_size = 16 * 1024;
+    const std::unique_ptr<unsigned char[]> scratch(new unsigned char[scratch_size]);
+    while (!tail_->complete()) {
+      tail_->read(scratch.get(), 1, scratch_size);
+    }
   }
   // What the window holds unread is all the stream still has.
   set_end(position() + unread_size());
